@@ -1,0 +1,4 @@
+// Placeholder until the terminal console exists.
+int main() {
+  return 0;
+}
