@@ -15,7 +15,7 @@ struct ReturnToMenu {};
 
 class Game {
  public:
-  explicit Game(TextConsole& console) : console(console) {}
+  explicit Game(TextConsole& screen) : console(screen) {}
 
   GameState state;
   ColorTable colors;
