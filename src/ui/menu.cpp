@@ -1,0 +1,97 @@
+// The game menu, the program's hub, and its instructions page.
+#include "game.h"
+#include "ui/window.h"
+
+namespace korvald {
+namespace {
+
+void drawMenu(Game& game) {
+  TextConsole& console = game.console;
+  const ColorTable& colors = game.colors;
+  console.setColor(colors.yellow, colors.red);
+  console.clearScreen();
+  game.drawWindow(menuWindow);
+  console.setColor(colors.yellow, colors.blue);
+  console.locate(6, 35);
+  console.printText(" GAME MENU ");
+  console.setColor(colors.lightGreen, colors.blue);
+  console.locate(9, 32);
+  console.printText("1)  Play Game    ");
+  console.locate(10, 32);
+  console.printText("2)  Restart Game ");
+  console.locate(11, 32);
+  console.printText("3)  Instructions ");
+  console.locate(12, 32);
+  console.printText("4)  Quit         ");
+  console.locate(13, 32);
+  console.printText("5)  Configure    ");
+}
+
+// Reads keys until a choice leaves the menu; returns when the menu must be drawn afresh.
+void runMenuKeys(Game& game) {
+  TextConsole& console = game.console;
+  std::string& key = game.state.key;
+  for (;;) {
+    key = console.readKey();
+    if (key == "5") {
+      game.showConfigureNotice();
+    } else if (key == "4") {
+      console.endProgram();
+    } else if (key == "3") {
+      game.showInstructions();
+      return;
+    } else if (key == "2" || key == "1") {
+      // Play and Restart arrive with the gameplay.
+    } else if (!key.empty()) {
+      console.playTone(100, 2);
+    }
+  }
+}
+
+}  // namespace
+
+void Game::gameMenu() {
+  // Every way back to the menu ends one turn of this loop, so going back and forth
+  // between a game and the menu never deepens the call chain.
+  for (;;) {
+    try {
+      drawMenu(*this);
+      runMenuKeys(*this);
+    } catch (const ReturnToMenu&) {
+      // The quit confirmation's "Main Menu": the game state keeps every value.
+    }
+  }
+}
+
+void Game::showInstructions() {
+  console.setColor(colors.red);
+  fillRows(5, 15, kWindowColumn, console.repeatChar(42, 219));
+  drawWindow(instructionsWindow);
+  console.setColor(colors.yellow, colors.magenta);
+  console.locate(6, 23);
+  console.printText("   Use the 4 and 6 keys       ");
+  console.locate(7, 23);
+  console.printText("   to move around the screen. ");
+  console.locate(8, 23);
+  console.printText("   Make sure that the numlock ");
+  console.locate(9, 23);
+  console.printText("   is on.  Use the spacebar to");
+  console.locate(10, 23);
+  console.printText("   fire.  Press Q to quit to ");
+  console.locate(11, 23);
+  console.printText("   DOS or the main menu.  Press");
+  console.locate(12, 23);
+  console.printText("   P to pause the game. ");
+  console.setColor(colors.brightWhite);
+  console.locate(15, 23);
+  console.printText("      Press [SPACE] when done.");
+
+  do {
+    state.key = console.readKey();
+  } while (state.key != " ");
+
+  console.setColor(colors.red);
+  fillRows(4, 17, kWindowColumn, console.repeatChar(42, 219));
+}
+
+}  // namespace korvald

@@ -1,0 +1,48 @@
+#pragma once
+// A console that forwards every call to a MemoryConsole and lets a test look at the screen
+// at the moment of each key read, which is where the game's loops stand still.
+#include <functional>
+#include <string>
+
+#include "console/memory_console.h"
+
+namespace korvald::testing {
+
+class ObservingConsole final : public TextConsole {
+ public:
+  explicit ObservingConsole(MemoryConsole& inner) : inner_(inner) {}
+
+  // Called before each key read, with the key that read is about to return.
+  std::function<void(const std::string& key)> onRead;
+
+  void locate(float row, float column) override { inner_.locate(row, column); }
+  void setColor(float foreground, float background) override {
+    inner_.setColor(foreground, background);
+  }
+  void setColor(float foreground) override { inner_.setColor(foreground); }
+  void printText(const std::string& text) override { inner_.printText(text); }
+  void printTextInline(const std::string& text) override { inner_.printTextInline(text); }
+  void printNumber(float value) override { inner_.printNumber(value); }
+  void clearScreen() override { inner_.clearScreen(); }
+  void setTextWindow(float top, float bottom) override { inner_.setTextWindow(top, bottom); }
+  std::string readKey() override {
+    std::string key = inner_.readKey();
+    if (onRead) onRead(key);
+    return key;
+  }
+  std::string repeatChar(float count, float code) override {
+    return inner_.repeatChar(count, code);
+  }
+  std::string spaces(float count) override { return inner_.spaces(count); }
+  void playTone(float frequency, float duration) override { inner_.playTone(frequency, duration); }
+  float secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
+  void seedRandom(double seed) override { inner_.seedRandom(seed); }
+  float randomFraction() override { return inner_.randomFraction(); }
+  [[noreturn]] void endProgram() override { inner_.endProgram(); }
+  void busyWait(float count) override { inner_.busyWait(count); }
+
+ private:
+  MemoryConsole& inner_;
+};
+
+}  // namespace korvald::testing
