@@ -15,7 +15,7 @@ struct ReturnToMenu {};
 
 class Game {
  public:
-  explicit Game(TextConsole& console) : console(console) {}
+  explicit Game(TextConsole& textConsole) : console(textConsole) {}
 
   GameState state;
   ColorTable colors;
