@@ -1,0 +1,96 @@
+#pragma once
+// What a game needs before it can be played, for tests that start from the middle: the
+// start values, the ship and enemy sprites, and the colour-monitor colour table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/memory_console.h"
+#include "console/random_generator.h"
+#include "game.h"
+
+namespace korvald::playtest {
+
+inline void fillColourMonitor(ColorTable& c) {
+  c.black = 0;
+  c.blue = 1;
+  c.green = 2;
+  c.cyan = 3;
+  c.red = 4;
+  c.magenta = 5;
+  c.brown = 6;
+  c.white = 7;
+  c.gray = 8;
+  c.lightBlue = 9;
+  c.lightGreen = 10;
+  c.lightCyan = 11;
+  c.lightRed = 12;
+  c.lightMagenta = 13;
+  c.yellow = 14;
+  c.brightWhite = 15;
+  c.blinkYellow = 30;
+}
+
+inline void prepareForPlay(Game& game) {
+  GameState& s = game.state;
+  s.shipSprite = cp437::fromUtf8(" ╓┼▄█▄┼╖ ");
+  s.enemySpriteA = {cp437::fromUtf8("             ▄██▄▄ "), cp437::fromUtf8("          ▄▄████▄▄ "),
+                    cp437::fromUtf8("    ▄▄▄███████▀▀   "), cp437::fromUtf8(" ▀▀▀▀▀▀▀▀▀▀▀▀      ")};
+  s.enemySpriteB = {cp437::fromUtf8(" ▄▄██▄             "), cp437::fromUtf8(" ▄▄████▄▄          "),
+                    cp437::fromUtf8("   ▀▀███████▄▄▄    "), cp437::fromUtf8("      ▀▀▀▀▀▀▀▀▀▀▀▀ ")};
+  s.shipX = 15;
+  s.enemyX = 3;
+  s.enemyRow = 5;
+  s.fireRequested = 0;
+  s.beamDelay = 150;
+  s.lives = 10;
+  s.pointsPerHit = 10;
+  s.bombChance = 20;
+  s.bombDelay = 2;
+  s.bombMinLevel = 5;
+  fillColourMonitor(game.colors);
+}
+
+// A clock reading for MemoryConsole::setClock(seconds, false) at which a reseed from the
+// clock followed by one draw gives floor(fraction * 100) == roll. The reseed keeps the
+// generator's low eight bits, which depend on how many draws came before.
+inline double clockForRoll(int roll, int priorDraws = 0) {
+  RandomGenerator before;
+  for (int n = 0; n < priorDraws; ++n) before.next();
+  for (int centis = 0; centis < 8'640'000; ++centis) {
+    RandomGenerator generator = before;
+    generator.seed(static_cast<float>(centis / 100.0));
+    if (std::floor(generator.next() * 100.0f) == static_cast<float>(roll)) {
+      return (centis + 0.5) / 100.0;  // mid-centisecond, so the clock's rounding is moot
+    }
+  }
+  ADD_FAILURE() << "no clock reading gives roll " << roll;
+  return 0;
+}
+
+inline std::string repeated(int count, const std::string& glyph) {
+  std::string out;
+  for (int n = 0; n < count; ++n) out += glyph;
+  return out;
+}
+
+class PlayTest : public ::testing::Test {
+ protected:
+  PlayTest() { prepareForPlay(game); }
+
+  bool blank(int row, int column, int length) const {
+    return console.text(row, column, length) == std::string(static_cast<std::size_t>(length), ' ');
+  }
+  bool shows(int row, int column, int foreground, int background, bool blink = false) const {
+    const Cell& c = console.cell(row, column);
+    return c.foreground == foreground && c.background == background && c.blink == blink;
+  }
+
+  MemoryConsole console;
+  Game game{console};
+  GameState& state = game.state;
+};
+
+}  // namespace korvald::playtest
