@@ -40,8 +40,12 @@ void runMenuKeys(Game& game) {
     } else if (key == "3") {
       game.showInstructions();
       return;
-    } else if (key == "2" || key == "1") {
-      // Play and Restart arrive with the gameplay.
+    } else if (key == "2") {
+      game.restartGame();
+      return;
+    } else if (key == "1") {
+      game.startGame();
+      return;
     } else if (!key.empty()) {
       console.playTone(100, 2);
     }
