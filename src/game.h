@@ -15,7 +15,7 @@ struct ReturnToMenu {};
 
 class Game {
  public:
-  explicit Game(TextConsole& textConsole) : console(textConsole) {}
+  explicit Game(TextConsole& screen) : console(screen) {}
 
   GameState state;
   ColorTable colors;

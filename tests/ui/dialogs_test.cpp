@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ui/ui_test_support.h"
+
+namespace korvald {
+namespace {
+
+using testing::ExpectedScreen;
+using testing::repeat;
+
+const std::string kUp("\0H", 2);
+
+// A game screen stand-in: every cell marked, so an erase that reaches too far shows.
+class Dialogs : public ::testing::Test {
+ protected:
+  Dialogs() {
+    testing::prepareGame(game);
+    console.setColor(3, 1);
+    for (int row = 1; row <= 25; ++row) {
+      console.locate(row, 1);
+      console.printTextInline(std::string(80, static_cast<char>('A' + row - 1)));
+    }
+    console.setIdleLimit(0.2);
+  }
+
+  static void putWindow(ExpectedScreen& screen, int top, int bottom, int fg, int bg) {
+    screen.put(top, 20, " ╔" + repeat("═", 36) + "╗ ", fg, bg);
+    screen.putRows(top + 1, bottom - 1, 20, " ║" + repeat(" ", 36) + "║ ", fg, bg);
+    screen.put(bottom, 20, " ╚" + repeat("═", 36) + "╝ ", fg, bg);
+    screen.putRows(top + 1, bottom, 60, "▒▒", 8, 0);
+    screen.put(bottom + 1, 22, repeat("▒", 40), 8, 0);
+  }
+
+  MemoryConsole console;
+  Game game{console};
+};
+
+TEST_F(Dialogs, QuitConfirmationShowsItsQuestionAndWaits) {
+  ExpectedScreen expected(console);
+  putWindow(expected, 6, 15, 14, 5);
+  expected.put(8, 27, "You have decided to admit", 14, 5);
+  expected.put(9, 27, "your inferiority, correct?", 14, 5);
+  expected.put(11, 30, "    1)  DOS         ", 14, 5);
+  expected.put(12, 30, "    2)  Main Menu   ", 14, 5);
+  expected.put(13, 30, "    3)  Huh?        ", 14, 5);
+
+  EXPECT_THROW(game.confirmQuit(), ScriptEnded);
+  EXPECT_TRUE(expected.matches(console));
+}
+
+TEST_F(Dialogs, QuitConfirmationIgnoresEveryKeyButItsThreeChoicesSilently) {
+  ExpectedScreen expected(console);
+  expected.putRows(6, 16, 20, repeat(" ", 42), 9, 0);
+
+  console.typeKeys({"a", "Q", "q", "\x1b", "\r", " ", kUp, "0", "4", "6", "P", "11"});
+  console.keyAt(console.emulatedSeconds() + 0.1, "3");  // after a stretch of empty reads
+  game.confirmQuit();
+
+  EXPECT_TRUE(console.scriptUsedUp());
+  EXPECT_EQ(game.state.key, "3");
+  EXPECT_TRUE(console.tones().empty());
+  // Resuming blanks rows 6-16, columns 20-61, and leaves everything around them.
+  EXPECT_TRUE(expected.matches(console));
+  EXPECT_EQ(console.screen().foreground(), 9);
+  EXPECT_EQ(console.screen().background(), 0);
+}
+
+TEST_F(Dialogs, QuitChoiceOneEndsTheProgramWithStatusZero) {
+  console.typeKeys({"x", "1"});
+  try {
+    game.confirmQuit();
+    FAIL() << "the dialog came back";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 0);
+  }
+}
+
+TEST_F(Dialogs, QuitChoiceTwoLeavesForTheMenuKeepingTheGameState) {
+  game.state.points = 120;
+  game.state.lives = -2;
+  game.state.level = 1;
+  game.state.shipX = 44;
+  console.typeKeys({" ", "2", "3"});
+  EXPECT_THROW(game.confirmQuit(), ReturnToMenu);
+  EXPECT_EQ(game.state.key, "2");
+  EXPECT_EQ(game.state.points, 120);
+  EXPECT_EQ(game.state.lives, -2);
+  EXPECT_EQ(game.state.level, 1);
+  EXPECT_EQ(game.state.shipX, 44);
+  EXPECT_EQ(console.readKey(), "3");  // nothing read past the choice
+}
+
+TEST_F(Dialogs, PauseNoticeShowsItsTextsAndWaits) {
+  ExpectedScreen expected(console);
+  putWindow(expected, 8, 15, 14, 4);
+  expected.put(10, 22, " Well, Commander, either the game", 14, 4);
+  expected.put(11, 22, " is moving REEAAALLY slow, or else", 14, 4);
+  expected.put(12, 22, " you've paused the game.", 14, 4);
+  expected.put(14, 22, "        Press Any Key To Continue ", 11, 4);
+
+  EXPECT_THROW(game.pauseGame(), ScriptEnded);
+  EXPECT_TRUE(expected.matches(console));
+}
+
+TEST_F(Dialogs, PauseEndsOnAnyKeyLeavingThatKeyAndAWiderBlankRectangle) {
+  for (const std::string& key : {std::string("6"), std::string(" "), std::string("P"),
+                                 std::string("q"), std::string("\x1b"), kUp}) {
+    MemoryConsole fresh;
+    Game paused{fresh};
+    testing::prepareGame(paused);
+    fresh.setColor(3, 1);
+    for (int row = 1; row <= 25; ++row) {
+      fresh.locate(row, 1);
+      fresh.printTextInline(std::string(80, 'x'));
+    }
+    ExpectedScreen expected(fresh);
+    expected.putRows(8, 16, 20, repeat(" ", 44), 9, 0);
+    fresh.keyAt(fresh.emulatedSeconds() + 0.1, key);
+
+    paused.pauseGame();
+
+    EXPECT_EQ(paused.state.key, key);
+    EXPECT_TRUE(expected.matches(fresh)) << "ended with key " << int(key.back());
+    EXPECT_TRUE(fresh.tones().empty());
+  }
+}
+
+TEST_F(Dialogs, ConfigureNoticeDrawsAndComesBackAtOnce) {
+  ExpectedScreen expected(console);
+  putWindow(expected, 18, 22, 14, 4);
+  expected.put(19, 22, "   This option has a lot of useful ", 14, 4);
+  expected.put(20, 22, " options, including changing the ", 14, 4);
+  expected.put(21, 22, " speed for slower computers. ", 14, 4);
+  console.typeKey("z");
+  const GameState before = game.state;
+
+  game.showConfigureNotice();
+
+  EXPECT_TRUE(expected.matches(console));
+  EXPECT_EQ(console.readKey(), "z");  // it read no key
+  EXPECT_EQ(game.state.key, before.key);
+  EXPECT_EQ(game.state.beamDelay, before.beamDelay);
+  EXPECT_EQ(game.state.bombChance, before.bombChance);
+  EXPECT_EQ(console.screen().foreground(), 14);
+  EXPECT_EQ(console.screen().background(), 4);
+}
+
+}  // namespace
+}  // namespace korvald
