@@ -11,7 +11,13 @@ struct MachineCosts {
   std::int64_t perCount;  // each count of busyWait
 };
 
-// Provisional figures; to be tuned against the game's own drawing.
-inline constexpr MachineCosts kPeriodMachine{160'000, 20'000, 72'000};
+// Tuned against the game's own drawing (bench/pace_bench prints the figures), in emulated
+// time: a laser shot from its key to the last beam cell erased 0.40 s, an enemy pass from
+// the left at level 0 with no keys 3.0 s, a bomb falling from row 5 0.45 s, each within
+// 10%; a title-bar stage of 50 x 50 counts about 0.2 s. The shot (5,400 counts) and the
+// bomb (5,800 counts) are almost all waiting, so perCount sits between the two goals
+// (0.41 s and 0.44 s); the pass is almost all drawing (about 4,700 calls and 17,900 cells)
+// and sets perCell.
+inline constexpr MachineCosts kPeriodMachine{163'000, 20'000, 74'000};
 
 }  // namespace korvald

@@ -6,12 +6,8 @@ namespace korvald {
 // ship or fires in this same tick, and the "3" that closes the quit dialog matches nothing.
 void Game::playerTick() {
   state.key = console.readKey();
-  if (state.key == "Q" || state.key == "q") {
-    // PENDING: confirmQuit() lands with the dialogs; until then "Q" is ignored here.
-  }
-  if (state.key == "P" || state.key == "p") {
-    // PENDING: pauseGame() lands with the dialogs; until then "P" is ignored here.
-  }
+  if (state.key == "Q" || state.key == "q") confirmQuit();
+  if (state.key == "P" || state.key == "p") pauseGame();
   if (state.key == "4") state.shipX = state.shipX - 1;
   if (state.key == "6") state.shipX = state.shipX + 1;
   if (state.key == " ") state.fireRequested = 1;

@@ -17,7 +17,7 @@ TEST_F(Enemy, APassFromEitherSideEndsBlankAtTheFarSide) {
     float level;
   };
   for (const Case c : {Case{1, 4, 53, 57, 6}, Case{0, 57, 54, 3, 6}, Case{1, 4, 53, 57, 5}}) {
-    SCOPED_TRACE(testing::Message() << "direction " << c.direction << " level " << c.level);
+    SCOPED_TRACE(::testing::Message() << "direction " << c.direction << " level " << c.level);
     MemoryConsole machine;
     Game g(machine);
     prepareForPlay(g);

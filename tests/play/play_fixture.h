@@ -1,6 +1,5 @@
 #pragma once
-// What a game needs before it can be played, for tests that start from the middle: the
-// start values, the ship and enemy sprites, and the colour-monitor colour table.
+// What a game needs before it can be played, for tests that start from the middle.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,47 +9,19 @@
 #include "console/memory_console.h"
 #include "console/random_generator.h"
 #include "game.h"
+#include "ui/ui_test_support.h"
 
 namespace korvald::playtest {
 
-inline void fillColourMonitor(ColorTable& c) {
-  c.black = 0;
-  c.blue = 1;
-  c.green = 2;
-  c.cyan = 3;
-  c.red = 4;
-  c.magenta = 5;
-  c.brown = 6;
-  c.white = 7;
-  c.gray = 8;
-  c.lightBlue = 9;
-  c.lightGreen = 10;
-  c.lightCyan = 11;
-  c.lightRed = 12;
-  c.lightMagenta = 13;
-  c.yellow = 14;
-  c.brightWhite = 15;
-  c.blinkYellow = 30;
-}
-
+// As start-up leaves it, plus the enemy sprites the title sequence assigns.
 inline void prepareForPlay(Game& game) {
-  GameState& s = game.state;
-  s.shipSprite = cp437::fromUtf8(" ╓┼▄█▄┼╖ ");
-  s.enemySpriteA = {cp437::fromUtf8("             ▄██▄▄ "), cp437::fromUtf8("          ▄▄████▄▄ "),
-                    cp437::fromUtf8("    ▄▄▄███████▀▀   "), cp437::fromUtf8(" ▀▀▀▀▀▀▀▀▀▀▀▀      ")};
-  s.enemySpriteB = {cp437::fromUtf8(" ▄▄██▄             "), cp437::fromUtf8(" ▄▄████▄▄          "),
-                    cp437::fromUtf8("   ▀▀███████▄▄▄    "), cp437::fromUtf8("      ▀▀▀▀▀▀▀▀▀▀▀▀ ")};
-  s.shipX = 15;
-  s.enemyX = 3;
-  s.enemyRow = 5;
-  s.fireRequested = 0;
-  s.beamDelay = 150;
-  s.lives = 10;
-  s.pointsPerHit = 10;
-  s.bombChance = 20;
-  s.bombDelay = 2;
-  s.bombMinLevel = 5;
-  fillColourMonitor(game.colors);
+  testing::prepareGame(game);
+  game.state.enemySpriteA = {
+      cp437::fromUtf8("             ▄██▄▄ "), cp437::fromUtf8("          ▄▄████▄▄ "),
+      cp437::fromUtf8("    ▄▄▄███████▀▀   "), cp437::fromUtf8(" ▀▀▀▀▀▀▀▀▀▀▀▀      ")};
+  game.state.enemySpriteB = {
+      cp437::fromUtf8(" ▄▄██▄             "), cp437::fromUtf8(" ▄▄████▄▄          "),
+      cp437::fromUtf8("   ▀▀███████▄▄▄    "), cp437::fromUtf8("      ▀▀▀▀▀▀▀▀▀▀▀▀ ")};
 }
 
 // A clock reading for MemoryConsole::setClock(seconds, false) at which a reseed from the

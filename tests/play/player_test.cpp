@@ -35,7 +35,7 @@ TEST_F(PlayerTick, MovesOneColumnPerKeyWithinTheLaneAndRedrawsEveryTick) {
     g.state.shipX = c.from;
     machine.typeKeys(c.keys);
     g.playerTick();
-    SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " key " << g.state.key);
+    SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to << " key " << g.state.key);
     EXPECT_EQ(g.state.shipX, c.to);
     EXPECT_EQ(g.state.fireRequested, 0);
     const int at = static_cast<int>(c.to);
@@ -64,6 +64,48 @@ TEST_F(PlayerTick, SpaceFiresAndTheShotEndsWithinTheTick) {
   EXPECT_EQ(state.points, 10);
   EXPECT_EQ(state.fireRequested, 0);
   EXPECT_EQ(console.text(22, 30, 13), " Points:  10 ");
+}
+
+// The dialogs read their own keys into `key`, and the tick goes on testing that value:
+// a key that ends the pause moves or fires, but opens neither dialog again, and the "3"
+// that closes the quit confirmation matches nothing.
+TEST_F(PlayerTick, GoesOnWithTheKeyThatClosedADialog) {
+  struct Case {
+    std::initializer_list<std::string_view> keys;
+    float shipX, lives;
+  };
+  const Case cases[] = {
+      {{"q", "3"}, 15, 10}, {{"Q", "3"}, 15, 10}, {{"p", "4"}, 14, 10}, {{"P", "6"}, 16, 10},
+      {{"p", " "}, 15, 9},  {{"p", "q"}, 15, 10}, {{"p", "P"}, 15, 10}, {{"P", "p"}, 15, 10},
+  };
+  for (const Case& c : cases) {
+    MemoryConsole machine;
+    Game g(machine);
+    prepareForPlay(g);
+    g.state.enemyX = 50;  // clear of the beam
+    machine.typeKeys(c.keys);
+    machine.setIdleLimit(0.5);  // a dialog opened again would wait and stop the test
+    const std::string last(*(c.keys.end() - 1));
+    SCOPED_TRACE(::testing::Message() << *c.keys.begin() << " then " << last);
+    EXPECT_NO_THROW(g.playerTick());
+    EXPECT_TRUE(machine.scriptUsedUp());
+    EXPECT_EQ(g.state.key, last);
+    EXPECT_EQ(g.state.shipX, c.shipX);
+    EXPECT_EQ(g.state.lives, c.lives);
+    EXPECT_EQ(machine.text(20, static_cast<int>(c.shipX), 9), " ╓┼▄█▄┼╖ ");
+    EXPECT_EQ(machine.text(22, 65, 12), c.lives == 10 ? " Lives:  10 " : " Lives:  9  ");
+  }
+}
+
+// "Main Menu" leaves the tick and the frame loop at once: the ship is not redrawn and the
+// status line, which ends every completed tick, is not written.
+TEST_F(PlayerTick, LeavingForTheMenuAbandonsTheRestOfTheTickAndTheLoop) {
+  console.typeKeys({"q", "2"});
+  EXPECT_THROW(game.runFrameLoop(), ReturnToMenu);
+  EXPECT_EQ(state.key, "2");
+  EXPECT_TRUE(console.scriptUsedUp());
+  EXPECT_TRUE(blank(20, 1, 80));
+  EXPECT_TRUE(blank(22, 1, 80));
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "play_fixture.h"
+
+namespace korvald::playtest {
+namespace {
+
+using Bomb = PlayTest;
+
+TEST_F(Bomb, FallsOnARollUpToTheChanceOnly) {
+  for (const int roll : {0, 20, 21, 99}) {
+    SCOPED_TRACE(roll);
+    MemoryConsole machine(MachineCosts{0, 0, 1});
+    Game g(machine);
+    prepareForPlay(g);
+    g.state.enemyX = 57;
+    g.state.shipX = 53;
+    machine.setClock(clockForRoll(roll), false);
+    g.dropBomb();
+    EXPECT_EQ(g.state.bombRoll, roll);
+    const bool falls = roll <= 20;
+    EXPECT_EQ(machine.emulatedNanoseconds(), falls ? 29 * 200 : 0);  // 29 waits of 200 counts
+    EXPECT_EQ(g.state.lives, falls ? 9 : 10);
+  }
+}
+
+// Half a row per position: the lower half of row 5, then the upper and lower half of each
+// row 6..19, each shown for one wait with nothing else of the bomb on the screen.
+TEST_F(Bomb, ShowsItsTwentyNinePositionsOneAtATime) {
+  for (int position = 1; position <= 29; ++position) {
+    SCOPED_TRACE(position);
+    MemoryConsole machine(MachineCosts{0, 0, 1});
+    Game g(machine);
+    prepareForPlay(g);
+    g.state.enemyX = 4;
+    g.state.shipX = 40;
+    machine.setClock(clockForRoll(0), false);
+    machine.setTimeLimit((position * 200 - 1) * 1e-9);  // stops within that position's wait
+    EXPECT_THROW(g.dropBomb(), ScriptEnded);
+    const int row = 5 + position / 2;
+    const std::string glyph = position % 2 == 1 ? "▄" : "▀";
+    for (int r = 5; r <= 20; ++r) {
+      EXPECT_EQ(machine.text(r, 4, 1), r == row ? glyph : " ") << "row " << r;
+    }
+    EXPECT_EQ(machine.cell(row, 4).foreground, 8);
+    EXPECT_EQ(machine.cell(row, 4).background, 0);
+  }
+}
+
+// Only the seven glyphs between the ship's blank ends count.
+TEST_F(Bomb, HitsTheShipOnlyUnderItsVisibleGlyphs) {
+  struct Case {
+    float column, shipX;
+    bool hit;
+  };
+  const Case cases[] = {{4, 3, true},   {4, 4, false},  {57, 49, false}, {57, 50, true},
+                        {57, 53, true}, {57, 56, true}, {57, 57, false}};
+  for (const Case c : cases) {
+    SCOPED_TRACE(::testing::Message() << "column " << c.column << " shipX " << c.shipX);
+    MemoryConsole machine;
+    Game g(machine);
+    prepareForPlay(g);
+    machine.setClock(clockForRoll(5), false);
+    g.state.enemyX = c.column;
+    g.state.shipX = c.shipX;
+    g.state.lives = 0;
+    g.playerTick();  // the ship as the game draws it
+    g.dropBomb();
+    EXPECT_EQ(g.state.lives, c.hit ? -1 : 0);
+    const int ship = static_cast<int>(c.shipX);
+    EXPECT_EQ(machine.text(20, ship, 9), " ╓┼▄█▄┼╖ ");
+    EXPECT_EQ(machine.cell(20, ship + 4).foreground, c.hit ? 12 : 9);
+    for (int row = 5; row <= 19; ++row) {
+      EXPECT_EQ(machine.text(row, static_cast<int>(c.column), 1), " ") << "row " << row;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvald::playtest
