@@ -1,0 +1,82 @@
+#pragma once
+// The terminal on standard input and output, through termios, poll and a self-pipe for
+// signals. It owns every change made to the terminal and the process's signal handling,
+// and restore() undoes them all: one routine for every way the program ends.
+#include <signal.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvald {
+
+// Standard input or output is not a terminal (or cannot be set up as one).
+class TerminalUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class PosixTerminal {
+ public:
+  struct Size {
+    int rows;
+    int columns;
+  };
+  struct Wake {
+    std::vector<int> signals;  // in the order they came
+    bool hangUp = false;       // the terminal is gone
+  };
+
+  // Saves the terminal settings, installs the signal handlers and enters raw mode with
+  // the cursor hidden. Throws TerminalUnavailable.
+  PosixTerminal();
+  ~PosixTerminal() { restore(); }
+  PosixTerminal(const PosixTerminal&) = delete;
+  PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+  // Gives the terminal back as it was found: colours reset, cursor shown on the line below
+  // what the program drew, the saved settings, the old signal handlers. Safe to call twice.
+  void restore() noexcept;
+  // Stops the process as a full-screen program does on Ctrl+Z: terminal restored while
+  // stopped, raw mode and hidden cursor again once continued.
+  void suspend();
+  // Raw mode and hidden cursor once more (after the process was stopped from outside).
+  void reenter();
+
+  // The rows the program's picture takes, for placing the cursor below it on the way out.
+  void setPictureRows(int rows) { pictureRows_ = rows; }
+  // The window size; {0, 0} when the terminal does not say.
+  Size size() const;
+  // Writes all of `bytes` (a lost terminal is ignored).
+  void write(std::string_view bytes) const;
+  // Waits up to `nanoseconds` (never when 0, forever when negative) for input or a signal;
+  // appends what was typed to `input`.
+  Wake wait(std::int64_t nanoseconds, std::string& input);
+
+  // Nanoseconds on the monotonic clock.
+  static std::int64_t monotonicNow();
+  // Local time of day in seconds.
+  static double localSecondsSinceMidnight();
+
+ private:
+  void enterRawMode() const;
+  void leaveRawMode() const;
+  void installHandlers();
+  void restoreHandlers();
+
+  termios saved_{};
+  bool active_ = false;
+  int pipeRead_ = -1;
+  int pipeWrite_ = -1;
+  int pictureRows_ = 0;
+  struct SavedHandler {
+    int signal;
+    struct sigaction action;
+  };
+  std::vector<SavedHandler> savedHandlers_;
+};
+
+}  // namespace korvald
