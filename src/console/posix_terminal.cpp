@@ -124,7 +124,9 @@ void PosixTerminal::suspend() {
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-  ::raise(SIGTSTP);  // returns once the shell continues the process
+  // The whole process group stops, as it would for the terminal's own Ctrl+Z, so that a
+  // script that started the game stops with it. Returns once the shell continues us.
+  ::kill(0, SIGTSTP);
   ::sigaction(SIGTSTP, &ours, nullptr);
   enterRawMode();
 }

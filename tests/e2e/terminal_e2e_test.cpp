@@ -1,0 +1,208 @@
+// The real program in a real terminal: tmux runs it in a pane of a private server, the
+// test types keys and reads the pane. Skipped where tmux is not installed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace korvald {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// One tmux server of our own with one pane running an interactive shell, in which the test
+// starts the game. The shell notes the terminal settings before and after, the game's
+// process id and its exit status in files of a scratch directory.
+class Pane {
+ public:
+  Pane(int columns, int rows) {
+    static int serial = 0;
+    socket_ = "korvald-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    dir_ = fs::temp_directory_path() / socket_;
+    fs::create_directories(dir_);
+    tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
+         std::to_string(rows) + " -s game 'env PS1=\"$ \" bash --norc --noprofile -i'");
+    tmux("set-option -g status off");
+  }
+  ~Pane() {
+    tmux("kill-server");
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string tmux(const std::string& arguments) const {
+    return run("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+  }
+  void type(const std::string& keys) const { tmux("send-keys -t game " + keys); }
+  void typeLine(const std::string& line) const {
+    tmux("send-keys -t game -l " + quoted(line));
+    type("Enter");
+  }
+  std::string screen() const { return tmux("capture-pane -p -t game"); }
+  std::string file(const char* name) const { return readFile(dir_ / name); }
+  fs::path path(const char* name) const { return dir_ / name; }
+
+  // Starts the game with `redirections` in the shell, noting what the checks need.
+  void startGame(const std::string& redirections = "") const {
+    const std::string d = dir_.string();
+    // In a subshell, so that a stopped game stops the whole line and the rest waits for it.
+    typeLine("(stty -g > " + d + "/before; sh -c 'echo $$ > " + d +
+             "/pid; exec " KORVALD_BINARY " " + redirections + "'; echo $? > " + d +
+             "/status.tmp; stty -g > " + d + "/after; mv " + d + "/status.tmp " + d + "/status)");
+  }
+
+  // Polls the pane until it shows `text`; false after the timeout.
+  bool waitFor(const std::string& text, std::chrono::seconds timeout = std::chrono::seconds(10)) {
+    return poll(timeout, [&] { return screen().find(text) != std::string::npos; });
+  }
+  // The game's exit status once the shell has noted it, or -1 after the timeout.
+  int waitForStatus(std::chrono::seconds timeout = std::chrono::seconds(10)) {
+    if (!poll(timeout, [&] { return fs::exists(path("status")); })) return -1;
+    return std::stoi(file("status"));
+  }
+  bool cursorVisible() const {
+    return tmux("display-message -p -t game '#{cursor_flag}'")[0] == '1';
+  }
+
+ private:
+  template <typename Check>
+  static bool poll(std::chrono::seconds timeout, Check check) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+      if (check()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return check();
+  }
+
+  std::string socket_;
+  fs::path dir_;
+};
+
+class TerminalEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux not installed";
+  }
+
+  // The terminal as the game found it: same settings, cursor shown.
+  static void expectRestored(const Pane& pane) {
+    EXPECT_FALSE(pane.file("before").empty());
+    EXPECT_EQ(pane.file("after"), pane.file("before"));
+    EXPECT_TRUE(pane.cursorVisible());
+  }
+};
+
+TEST_F(TerminalEndToEnd, KeysReachTheGameAndQuittingEndsWithStatusZero) {
+  Pane pane(80, 25);
+  pane.startGame();
+  ASSERT_TRUE(pane.waitFor("Moniter Type:")) << pane.screen();
+  EXPECT_FALSE(pane.cursorVisible());
+  pane.type("c");
+  ASSERT_TRUE(pane.waitFor("Press [SPACE] To Begin")) << pane.screen();
+  pane.type("Space");
+  ASSERT_TRUE(pane.waitFor(" GAME MENU ")) << pane.screen();
+  pane.type("4");
+  EXPECT_EQ(pane.waitForStatus(), 0);
+  expectRestored(pane);
+  EXPECT_NE(pane.screen().find(" GAME MENU "), std::string::npos) << "the last screen stays";
+}
+
+TEST_F(TerminalEndToEnd, CtrlCEndsWithStatus130AndTheTerminalRestored) {
+  Pane pane(80, 25);
+  pane.startGame();
+  ASSERT_TRUE(pane.waitFor("Moniter Type:")) << pane.screen();
+  pane.type("C-c");
+  EXPECT_EQ(pane.waitForStatus(), 130);
+  expectRestored(pane);
+}
+
+TEST_F(TerminalEndToEnd, ATerminatingSignalEndsWith128PlusItsNumber) {
+  Pane pane(80, 25);
+  pane.startGame();
+  ASSERT_TRUE(pane.waitFor("Moniter Type:")) << pane.screen();
+  run("kill -TERM " + pane.file("pid"));
+  EXPECT_EQ(pane.waitForStatus(), 143);
+  expectRestored(pane);
+}
+
+TEST_F(TerminalEndToEnd, CtrlZSuspendsWithTheTerminalRestoredAndResumeRepaints) {
+  Pane pane(80, 25);
+  pane.startGame();
+  ASSERT_TRUE(pane.waitFor("Moniter Type:")) << pane.screen();
+  pane.type("C-z");
+  ASSERT_TRUE(pane.waitFor("Stopped")) << pane.screen();
+  EXPECT_TRUE(pane.cursorVisible());
+  pane.typeLine("clear; fg");
+  ASSERT_TRUE(pane.waitFor("Moniter Type:")) << pane.screen();
+  EXPECT_FALSE(pane.cursorVisible());
+  pane.type("c");  // raw mode again: one key, no Enter needed
+  ASSERT_TRUE(pane.waitFor("Press [SPACE] To Begin")) << pane.screen();
+  pane.type("C-c");
+  EXPECT_EQ(pane.waitForStatus(), 130);
+  expectRestored(pane);
+}
+
+TEST_F(TerminalEndToEnd, ATooSmallTerminalHoldsTheGameUntilItIsEnlarged) {
+  Pane pane(80, 24);
+  pane.startGame();
+  ASSERT_TRUE(pane.waitFor("needs a terminal of at least 80x25; this one is 80x24"))
+      << pane.screen();
+  EXPECT_NE(pane.screen().find("Ctrl+C"), std::string::npos);
+  EXPECT_EQ(pane.screen().find("Moniter"), std::string::npos);
+  pane.tmux("resize-window -t game -x 80 -y 25");
+  ASSERT_TRUE(pane.waitFor("Moniter Type:")) << pane.screen();
+  EXPECT_EQ(pane.screen().find("needs a terminal"), std::string::npos) << "repainted in full";
+  // Shrunk while running: the notice again, and Ctrl+C still quits from there.
+  pane.tmux("resize-window -t game -x 60 -y 25");
+  ASSERT_TRUE(pane.waitFor("60x25.")) << pane.screen();
+  pane.type("C-c");
+  EXPECT_EQ(pane.waitForStatus(), 130);
+  expectRestored(pane);
+}
+
+TEST_F(TerminalEndToEnd, WithoutATerminalItSaysSoAndEndsWithStatusOne) {
+  for (const char* redirection : {"< /dev/null", "> /dev/null"}) {
+    Pane pane(80, 25);
+    pane.startGame(std::string(redirection) + " 2> " + pane.path("errors").string());
+    EXPECT_EQ(pane.waitForStatus(), 1) << redirection;
+    const std::string errors = pane.file("errors");
+    EXPECT_NE(errors.find("terminal"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "one line: " << errors;
+    EXPECT_EQ(pane.file("after"), pane.file("before"));
+  }
+}
+
+}  // namespace
+}  // namespace korvald
