@@ -12,8 +12,8 @@ class ObservingConsole final : public TextConsole {
  public:
   explicit ObservingConsole(MemoryConsole& inner) : inner_(inner) {}
 
-  // Called before each key read, with the key that read is about to return.
-  std::function<void(const std::string& key)> onRead;
+  // Called at each key read with the key it is about to return, which it may replace.
+  std::function<void(std::string& key)> onRead;
 
   void locate(float row, float column) override { inner_.locate(row, column); }
   void setColor(float foreground, float background) override {
