@@ -39,7 +39,8 @@ constexpr std::array<std::string_view, 4> kEnemyLeft{
     "      ▀▀▀▀▀▀▀▀▀▀▀▀ ",
 };
 
-void waitForTitleBar(TextConsole& console) {
+// The bar grows in visible stages: 50 turns of an empty loop of 50 counts after each.
+void pauseAfterStage(TextConsole& console) {
   for (int outer = 0; outer < 50; ++outer) console.busyWait(50);
 }
 
@@ -67,11 +68,11 @@ void drawTitleBar(Game& game) {
        {Stage{15, 50, 176}, Stage{18, 44, 177}, Stage{20, 40, 178}, Stage{22, 36, 219}}) {
     console.locate(18, stage.column);
     console.printText(console.repeatChar(stage.count, stage.code));
-    waitForTitleBar(console);
+    pauseAfterStage(console);
   }
   console.locate(18, 24);
   console.printText(std::string(kTitleText));
-  waitForTitleBar(console);
+  pauseAfterStage(console);
 }
 
 // Reads one key; true when it is the space bar.

@@ -1,6 +1,7 @@
 #pragma once
-// A console that forwards every call to a MemoryConsole and lets a test look at the screen
-// at the moment of each key read, which is where the game's loops stand still.
+// A console that forwards every call to a MemoryConsole and lets a test (or the picture
+// tool) look at the screen at the moment of each key read, where the game's loops stand
+// still, or at each busy wait, in the middle of an animation.
 #include <functional>
 #include <string>
 
@@ -12,8 +13,10 @@ class ObservingConsole final : public TextConsole {
  public:
   explicit ObservingConsole(MemoryConsole& inner) : inner_(inner) {}
 
-  // Called before each key read, with the key that read is about to return.
-  std::function<void(const std::string& key)> onRead;
+  // Called at each key read with the key it is about to return, which it may replace.
+  std::function<void(std::string& key)> onRead;
+  // Called before each busy wait.
+  std::function<void(float count)> onWait;
 
   void locate(float row, float column) override { inner_.locate(row, column); }
   void setColor(float foreground, float background) override {
@@ -39,7 +42,10 @@ class ObservingConsole final : public TextConsole {
   void seedRandom(double seed) override { inner_.seedRandom(seed); }
   float randomFraction() override { return inner_.randomFraction(); }
   [[noreturn]] void endProgram() override { inner_.endProgram(); }
-  void busyWait(float count) override { inner_.busyWait(count); }
+  void busyWait(float count) override {
+    if (onWait) onWait(count);
+    inner_.busyWait(count);
+  }
 
  private:
   MemoryConsole& inner_;

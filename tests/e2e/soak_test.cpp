@@ -1,0 +1,212 @@
+// Long runs of the whole program: going from a game to the menu and back many times, and
+// a seeded random key stream through every screen.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game.h"
+#include "ui/observing_console.h"
+
+// Live heap blocks and bytes, counted by replacing the global allocation functions.
+namespace {
+std::int64_t liveBlocks = 0;
+std::int64_t liveBytes = 0;
+
+void* countedAllocation(std::size_t size) {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) throw std::bad_alloc();
+  ++liveBlocks;
+  liveBytes += static_cast<std::int64_t>(malloc_usable_size(block));
+  return block;
+}
+
+void countedRelease(void* block) noexcept {
+  if (block == nullptr) return;
+  --liveBlocks;
+  liveBytes -= static_cast<std::int64_t>(malloc_usable_size(block));
+  std::free(block);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return countedAllocation(size);
+}
+void* operator new[](std::size_t size) {
+  return countedAllocation(size);
+}
+void operator delete(void* block) noexcept {
+  countedRelease(block);
+}
+void operator delete[](void* block) noexcept {
+  countedRelease(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  countedRelease(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+  countedRelease(block);
+}
+
+namespace korvald {
+namespace {
+
+struct Measure {
+  std::uintptr_t stack = 0;
+  std::int64_t blocks = 0;
+  std::int64_t bytes = 0;
+};
+
+TEST(Soak, TenThousandTripsFromAGameToTheMenuAndBackGrowNothing) {
+  constexpr int kTrips = 10'000;
+  MemoryConsole memory;
+  memory.setTimeLimit(1e7);
+  memory.setIdleLimit(1e7);
+  testing::ObservingConsole console(memory);
+  Game game{console};
+
+  // The keys come from here rather than from a script held in memory, so that nothing
+  // shrinks while the trips run either: prompt, title, Play, then Quit, Main Menu, Play
+  // again and again, and at last Quit, DOS.
+  int sent = 0;
+  auto nextKey = [&]() -> std::string {
+    const int n = sent++;
+    if (n < 3) return n == 0 ? "c" : n == 1 ? " " : "1";
+    const int trip = (n - 3) / 3;
+    if (trip < kTrips) return (n - 3) % 3 == 0 ? "Q" : (n - 3) % 3 == 1 ? "2" : "1";
+    return n == 3 + 3 * kTrips ? "Q" : "1";
+  };
+
+  // Measured where every trip passes: the quit dialog reading its "2", deepest in a game.
+  Measure first;
+  Measure last;
+  int trips = 0;
+  console.onRead = [&](std::string& key) {
+    key = nextKey();
+    if (key != "2") return;
+    const int marker = 0;
+    const Measure now{reinterpret_cast<std::uintptr_t>(&marker), liveBlocks, liveBytes};
+    if (++trips == 1) first = now;
+    last = now;
+  };
+
+  EXPECT_THROW(game.startUp(), ProgramExit);
+  EXPECT_EQ(sent, 3 + 3 * kTrips + 2);
+  EXPECT_EQ(trips, kTrips);
+  EXPECT_EQ(last.stack, first.stack);
+  EXPECT_EQ(last.blocks, first.blocks);
+  EXPECT_EQ(last.bytes, first.bytes);
+}
+
+// Keys a player might press anywhere: digits, letters of both cases, space, the arrows
+// and Esc; during a game mostly those that steer and fire, so that games last a while.
+std::string randomKey(std::mt19937& random, bool inGame) {
+  static const std::vector<std::string> kAny = {"1",
+                                                "2",
+                                                "3",
+                                                "4",
+                                                "5",
+                                                "6",
+                                                "7",
+                                                "8",
+                                                "9",
+                                                "0",
+                                                " ",
+                                                "q",
+                                                "Q",
+                                                "p",
+                                                "P",
+                                                "c",
+                                                "C",
+                                                "m",
+                                                "M",
+                                                "a",
+                                                "z",
+                                                "x",
+                                                "\x1b",
+                                                std::string("\0H", 2),
+                                                std::string("\0P", 2),
+                                                std::string("\0K", 2),
+                                                std::string("\0M", 2)};
+  static const std::vector<std::string> kPlay = {"4", "6", " "};
+  const auto& keys = inGame && std::bernoulli_distribution(0.8)(random) ? kPlay : kAny;
+  return keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(random)];
+}
+
+// Thrown from a key read once the stream is used up.
+struct StreamEnded {};
+
+TEST(Soak, RandomKeysThroughTheWholeProgramKeepEveryInvariant) {
+  std::mt19937 random(20261231);
+  constexpr int kKeys = 100'000;
+  std::bernoulli_distribution keyNow(0.25);  // most reads find no key waiting
+  int keysSent = 0;
+  int runs = 0;
+  int exits = 0;
+  int gamesStarted = 0;
+  double longestWithoutARead = 0;
+  double emulatedSeconds = 0;
+  float highestPoints = 0;
+
+  // Each program that ends is followed by a fresh one, until the stream is used up.
+  while (keysSent < kKeys) {
+    MemoryConsole memory;
+    memory.setIdleLimit(1e9);
+    memory.setTimeLimit(1e6);
+    testing::ObservingConsole console(memory);
+    Game game{console};
+    double lastRead = 0;
+    bool inGame = false;
+    console.onRead = [&](std::string& key) {
+      const GameState& s = game.state;
+      ASSERT_TRUE(s.shipX >= 3 && s.shipX <= 70) << "shipX " << s.shipX << " at key " << keysSent;
+      ASSERT_TRUE(s.enemyX >= 3 && s.enemyX <= 57)
+          << "enemyX " << s.enemyX << " at key " << keysSent;
+      longestWithoutARead = std::max(longestWithoutARead, memory.emulatedSeconds() - lastRead);
+      lastRead = memory.emulatedSeconds();
+      // A game has begun once the playfield's corner and wall show.
+      const bool playfield = memory.cell(1, 1).code == 219 && memory.cell(2, 1).code == 221;
+      if (playfield && !inGame) ++gamesStarted;
+      inGame = playfield;
+      highestPoints = std::max(highestPoints, s.points);
+      if (!keyNow(random)) return;
+      if (keysSent == kKeys) throw StreamEnded{};
+      key = randomKey(random, inGame);
+      ++keysSent;
+    };
+    ++runs;
+    try {
+      game.startUp();
+      FAIL() << "start-up came back";
+    } catch (const StreamEnded&) {
+    } catch (const ProgramExit& exit) {
+      EXPECT_EQ(exit.status, 0);
+      ++exits;
+    } catch (const ScriptEnded&) {
+      FAIL() << "the program stopped reading keys, at key " << keysSent;
+    } catch (const IllegalFunctionCall& error) {
+      FAIL() << error.what() << " at key " << keysSent;
+    }
+    emulatedSeconds += memory.emulatedSeconds();
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  std::printf(
+      "%d keys, %d programs (%d ended by themselves), %d games, %.0f points at most, %.0f s "
+      "played, at most %.2f s without a key read\n",
+      keysSent, runs, exits, gamesStarted, highestPoints, emulatedSeconds, longestWithoutARead);
+  // The stream went through games and menus and ended programs on the way.
+  EXPECT_GT(gamesStarted, runs / 2);
+  EXPECT_GT(exits, 10);
+  // The longest stretch without a key read: the title's drawing.
+  EXPECT_LT(longestWithoutARead, 3.0);
+}
+
+}  // namespace
+}  // namespace korvald
