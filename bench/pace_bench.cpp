@@ -3,11 +3,13 @@
 // time.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <string>
+#include <utility>
 
-#include "console/cp437.h"
 #include "console/emulated_console.h"
 #include "console/memory_console.h"
 #include "game.h"
@@ -18,23 +20,30 @@ namespace {
 struct Stop {};
 
 // The period machine with nothing outside: a fixed wall clock, scripted keys, and two
-// places to stop the game: a given key read, or the first clock read (the respawn that
-// ends an enemy pass). A fixed random number makes every bomb roll 0.
+// places to stop the game: the key read after the scripted keys, or the first clock read
+// (the respawn that ends an enemy pass). A fixed random number makes every bomb roll 0.
+// It notes when each screen position was last located, to time the title's stages.
 class PaceConsole final : public EmulatedConsole {
  public:
   std::deque<std::string> keys;
-  int stopAtRead = 0;  // 1-based; 0 never
+  bool stopWhenKeysRunOut = false;
   bool stopAtClock = false;
   bool bombAlways = false;
+  std::map<std::pair<int, int>, double> lastLocated;
 
   std::string readKey() override {
     std::string key = EmulatedConsole::readKey();
-    if (stopAtRead != 0 && ++reads_ >= stopAtRead) throw Stop{};
-    if (!keys.empty()) {
-      key = keys.front();
-      keys.pop_front();
+    if (keys.empty()) {
+      if (stopWhenKeysRunOut) throw Stop{};
+      return key;
     }
+    key = keys.front();
+    keys.pop_front();
     return key;
+  }
+  void locate(float row, float column) override {
+    lastLocated[{static_cast<int>(row), static_cast<int>(column)}] = emulatedSeconds();
+    EmulatedConsole::locate(row, column);
   }
   float secondsSinceMidnight() override {
     if (stopAtClock) throw Stop{};
@@ -47,29 +56,28 @@ class PaceConsole final : public EmulatedConsole {
 
  protected:
   double localClockSeconds() override { return 12 * 3600.0; }
-
- private:
-  int reads_ = 0;
 };
 
-// Start-up's values and strings, the title's enemy sprites and the colour-monitor table.
+// The real start-up: the colour prompt answered with "c", then the title up to its wait
+// for the space bar.
+PaceConsole& startUp(PaceConsole& console, Game& game) {
+  console.keys = {"c"};
+  console.stopWhenKeysRunOut = true;
+  try {
+    game.startUp();
+  } catch (const Stop&) {
+  }
+  console.stopWhenKeysRunOut = false;
+  return console;
+}
+
+// The state and colours start-up and the title leave, on the screen of a fresh game.
 void prepare(Game& game) {
-  GameState& s = game.state;
-  s.shipSprite = cp437::fromUtf8(" ╓┼▄█▄┼╖ ");
-  s.enemySpriteA = {cp437::fromUtf8("             ▄██▄▄ "), cp437::fromUtf8("          ▄▄████▄▄ "),
-                    cp437::fromUtf8("    ▄▄▄███████▀▀   "), cp437::fromUtf8(" ▀▀▀▀▀▀▀▀▀▀▀▀      ")};
-  s.enemySpriteB = {cp437::fromUtf8(" ▄▄██▄             "), cp437::fromUtf8(" ▄▄████▄▄          "),
-                    cp437::fromUtf8("   ▀▀███████▄▄▄    "), cp437::fromUtf8("      ▀▀▀▀▀▀▀▀▀▀▀▀ ")};
-  s.shipX = 15;
-  s.enemyX = 3;
-  s.enemyRow = 5;
-  s.beamDelay = 150;
-  s.lives = 10;
-  s.pointsPerHit = 10;
-  s.bombChance = 20;
-  s.bombDelay = 2;
-  s.bombMinLevel = 5;
-  game.colors = ColorTable{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 30};
+  PaceConsole console;
+  Game started(console);
+  startUp(console, started);
+  game.state = started.state;
+  game.colors = started.colors;
   game.console.setTextWindow(1, 25);
   game.drawPlayfield();
 }
@@ -121,15 +129,27 @@ double bombFall() {
   return console.emulatedSeconds() - start;
 }
 
-// One print of the title bar and its wait of 50 x 50 counts, as the title sequence has it.
-double titleBarStage() {
+// The title's stages, timed from where each one places its text (each position is placed
+// last there; the wipe has passed them all before): the wipe from the
+// monitor-type key to the logo, the bar's five prints each until the next, the last until
+// the enemy ship is drawn.
+struct TitlePace {
+  double wipe;
+  std::array<double, 5> barStages;
+};
+TitlePace titlePace() {
   PaceConsole console;
-  const double start = console.emulatedSeconds();
-  console.setColor(14, 5);
-  console.locate(18, 15);
-  console.printText(console.repeatChar(50, 176));
-  for (int outer = 0; outer < 50; ++outer) console.busyWait(50);
-  return console.emulatedSeconds() - start;
+  Game game(console);
+  startUp(console, game);
+  const auto at = [&](int row, int column) { return console.lastLocated.at({row, column}); };
+  TitlePace pace{};
+  pace.wipe = at(10, 14) - at(1, 1);
+  const int columns[] = {15, 18, 20, 22, 24};
+  for (std::size_t n = 0; n < 5; ++n) {
+    const double end = n < 4 ? at(18, columns[n + 1]) : at(4, 30);
+    pace.barStages[n] = end - at(18, columns[n]);
+  }
+  return pace;
 }
 
 void printPaceTable() {
@@ -148,10 +168,15 @@ void printPaceTable() {
       {"enemy pass from the left, level 0, no keys", enemyPass(0), "3.00"},
       {"enemy pass from the left, level 21, no keys", enemyPass(21), "-"},
       {"bomb fall from row 5", bombFall(), "0.45"},
-      {"title bar stage, one print and 50 x 50 counts", titleBarStage(), "about 0.2"},
   };
   std::printf("%-48s %12s %10s\n", "what", "emulated s", "goal s");
   for (const Row& row : rows) std::printf("%-48s %12.3f %10s\n", row.what, row.seconds, row.goal);
+  const TitlePace title = titlePace();
+  std::printf("%-48s %12.3f %10s\n", "title wipe", title.wipe, "about 0.5");
+  for (std::size_t n = 0; n < 5; ++n) {
+    const std::string what = "title bar stage " + std::to_string(n + 1);
+    std::printf("%-48s %12.3f %10s\n", what.c_str(), title.barStages[n], "about 0.2");
+  }
   std::printf("\n");
   std::fflush(stdout);
 }
