@@ -1,0 +1,372 @@
+// The game on a real terminal: bytes written per frame for typical changes, CPU use of one
+// core while the program idles at a key prompt and while a game plays with no keys, bytes
+// written per second, and real time against emulated time. The terminal is a
+// pseudo-terminal of 80x25 that this program reads like a terminal would.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/emulated_console.h"
+#include "console/renderer.h"
+#include "console/terminal_console.h"
+#include "game.h"
+
+namespace korvald {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// ---------------------------------------------------------------------------------------
+// Frames on the emulated machine: what the renderer writes at each frame deadline (60 per
+// emulated second) while the whole program runs from its start, with keys at given
+// emulated times. The same frames a terminal gets, without the terminal's timing.
+
+struct Stop {};
+
+struct TimedKey {
+  double at;  // emulated seconds
+  std::string key;
+};
+
+class FrameConsole final : public EmulatedConsole {
+ public:
+  FrameConsole(std::deque<TimedKey> keys, double playSeconds)
+      : keys_(std::move(keys)), playSeconds_(playSeconds) {}
+
+  std::vector<std::size_t> playFrames;  // bytes of each non-empty frame of the game
+  std::size_t firstFrame = 0;           // the first frame: the whole screen
+  double playStarted = -1;
+  std::vector<Screen>* playScreens = nullptr;  // when set, each screen of the game framed
+
+  std::string readKey() override {
+    std::string key = EmulatedConsole::readKey();
+    if (!keys_.empty() && emulatedSeconds() >= keys_.front().at) {
+      key = keys_.front().key;
+      keys_.pop_front();
+      if (key == "play") {  // the menu's choice that starts the game
+        key = "2";
+        playStarted = emulatedSeconds();
+      }
+    }
+    return key;
+  }
+
+ protected:
+  void timePassed() override {
+    if (emulatedNanoseconds() < nextFrame_) return;
+    nextFrame_ += 1'000'000'000 / 60;
+    const std::size_t bytes = renderer_.frame(screen()).size();
+    if (firstFrame == 0) firstFrame = bytes;
+    if (playStarted < 0) return;
+    if (bytes != 0) playFrames.push_back(bytes);
+    if (playScreens != nullptr) playScreens->push_back(screen());
+    if (emulatedSeconds() - playStarted > playSeconds_) throw Stop{};
+  }
+  double localClockSeconds() override { return 12 * 3600.0; }
+
+ private:
+  Renderer renderer_;
+  std::deque<TimedKey> keys_;
+  double playSeconds_;
+  std::int64_t nextFrame_ = 0;
+};
+
+struct FrameFigures {
+  std::size_t firstFrame;
+  std::size_t frames;
+  double meanBytes;
+  std::size_t medianBytes;
+  std::size_t maxBytes;
+  double bytesPerSecond;  // emulated
+};
+
+// Start-up answered with "c", the title ended with the space bar, a new game from the
+// menu, then `playSeconds` of play with `playKeys` (times from the start of play).
+FrameFigures emulatedFrames(const std::vector<TimedKey>& playKeys, double playSeconds) {
+  constexpr double kPlayAt = 4.0;  // the title is over by then
+  std::deque<TimedKey> keys{{0, "c"}, {0, " "}, {kPlayAt, "play"}};
+  for (const TimedKey& key : playKeys) keys.push_back({kPlayAt + key.at, key.key});
+  FrameConsole console(std::move(keys), playSeconds);
+  Game game(console);
+  try {
+    game.startUp();
+  } catch (const Stop&) {
+  }
+  std::vector<std::size_t> frames = console.playFrames;
+  FrameFigures figures{console.firstFrame, frames.size(), 0, 0, 0, 0};
+  if (frames.empty()) return figures;
+  std::size_t total = 0;
+  for (const std::size_t bytes : frames) total += bytes;
+  std::sort(frames.begin(), frames.end());
+  figures.meanBytes = static_cast<double>(total) / static_cast<double>(frames.size());
+  figures.medianBytes = frames[frames.size() / 2];
+  figures.maxBytes = frames.back();
+  figures.bytesPerSecond = static_cast<double>(total) / playSeconds;
+  return figures;
+}
+
+// The ship walking five columns each way and firing at each end, a key every 0.1 s.
+std::vector<TimedKey> walkingAndFiring(double seconds) {
+  std::vector<TimedKey> keys;
+  const char* cycle[] = {"6", "6", "6", "6", "6", " ", "4", "4", "4", "4", "4", " "};
+  for (int n = 0; n * 0.1 < seconds; ++n) keys.push_back({n * 0.1, cycle[n % 12]});
+  return keys;
+}
+
+void printFrameTable() {
+  constexpr double kSeconds = 10;
+  const FrameFigures still = emulatedFrames({}, kSeconds);
+  const FrameFigures moving = emulatedFrames(walkingAndFiring(kSeconds), kSeconds);
+  std::printf("Bytes per frame, at most 60 frames per emulated second, 16 colours\n");
+  std::printf("the first frame (the whole screen): %zu bytes\n", still.firstFrame);
+  std::printf("%-36s %8s %8s %8s %8s %12s\n", "10 s of play", "frames", "mean", "median", "max",
+              "bytes/s");
+  const std::pair<const char*, FrameFigures> rows[] = {{"no keys", still},
+                                                       {"walking and firing", moving}};
+  for (const auto& [what, f] : rows) {
+    std::printf("%-36s %8zu %8.0f %8zu %8zu %12.0f\n", what, f.frames, f.meanBytes, f.medianBytes,
+                f.maxBytes, f.bytesPerSecond);
+  }
+  std::printf("\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// The program on a pseudo-terminal: a child process plays on it (the real console, the
+// real pace), this one is the terminal and drives it with keys at given real times.
+
+struct ChildReport {
+  double emulatedSeconds = 0;
+  double realSeconds = 0;
+  double cpuSeconds = 0;
+  int status = -1;
+};
+
+// CPU time a process has used so far, in seconds, read from the kernel's scheduler
+// statistics (nanoseconds); nullopt where the system does not keep them.
+std::optional<double> cpuSecondsOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  long long nanoseconds = 0;
+  if (!(in >> nanoseconds)) return std::nullopt;
+  return static_cast<double>(nanoseconds) * 1e-9;
+}
+
+[[noreturn]] void playOnTerminal(int slave, int reportFd) {
+  setsid();
+  if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(2);
+  dup2(slave, STDIN_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  const int quiet = open("/dev/null", O_WRONLY);
+  dup2(quiet, STDERR_FILENO);
+  unsetenv("COLORTERM");
+  ChildReport report;
+  const Clock::time_point start = Clock::now();
+  try {
+    TerminalConsole console;
+    try {
+      Game game(console);
+      game.startUp();
+      report.status = 0;
+    } catch (const ProgramExit& exit) {
+      report.status = exit.status;
+    } catch (...) {
+      report.status = 70;
+    }
+    console.restore();
+    report.emulatedSeconds = console.emulatedSeconds();
+  } catch (...) {
+    report.status = 1;
+  }
+  report.realSeconds = secondsSince(start);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  report.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  const ssize_t written = write(reportFd, &report, sizeof report);
+  _exit(written == static_cast<ssize_t>(sizeof report) ? 0 : 3);
+}
+
+struct Step {
+  double at;          // real seconds after the start
+  std::string bytes;  // typed at that time; "" (and no signal) marks a measuring point
+  int signal = 0;     // sent to the program at that time
+};
+
+struct TerminalRun {
+  ChildReport child;
+  std::vector<std::size_t> bytesAtMarks;  // bytes the terminal had received at each mark
+  std::vector<std::optional<double>> cpuAtMarks;
+};
+
+// Runs the program on a new pseudo-terminal with `typedAhead` waiting as its first input
+// (so that it never idles before it), takes the steps, and gives up at `endAt`.
+std::optional<TerminalRun> runOnTerminal(const std::string& typedAhead,
+                                         const std::vector<Step>& steps, double endAt) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return std::nullopt;
+  const std::string slaveName = ptsname(master);
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ioctl(master, TIOCSWINSZ, &size);
+  // Kept open until the child has it: a terminal opened afresh loses what waits in it.
+  const int slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+  if (slave < 0) return std::nullopt;
+  if (!typedAhead.empty()) {
+    // Raw already, so the keys wait whole and are not echoed.
+    termios raw{};
+    if (tcgetattr(slave, &raw) != 0) return std::nullopt;
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    if (write(master, typedAhead.data(), typedAhead.size()) < 0) return std::nullopt;
+  }
+  int report[2];
+  if (pipe(report) != 0) return std::nullopt;
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    close(master);
+    close(report[0]);
+    playOnTerminal(slave, report[1]);
+  }
+  close(slave);
+  close(report[1]);
+
+  TerminalRun run;
+  std::size_t received = 0;
+  std::size_t next = 0;
+  const Clock::time_point start = Clock::now();
+  char buffer[65536];
+  bool open = true;
+  while (open) {
+    const double now = secondsSince(start);
+    while (next < steps.size() && steps[next].at <= now) {
+      const Step& step = steps[next++];
+      if (step.signal != 0) {
+        kill(child, step.signal);
+      } else if (step.bytes.empty()) {
+        run.bytesAtMarks.push_back(received);
+        run.cpuAtMarks.push_back(cpuSecondsOf(child));
+      } else if (write(master, step.bytes.data(), step.bytes.size()) < 0) {
+        open = false;
+      }
+    }
+    if (now > endAt) break;  // it should have ended by now
+    const double until = next < steps.size() ? steps[next].at : endAt;
+    pollfd ready{master, POLLIN, 0};
+    const int wait = static_cast<int>(std::max(0.0, until - now) * 1000) + 1;
+    if (poll(&ready, 1, wait) > 0) {
+      const ssize_t got = read(master, buffer, sizeof buffer);
+      if (got <= 0) break;  // the child has closed the terminal
+      received += static_cast<std::size_t>(got);
+    }
+  }
+  kill(child, SIGKILL);  // in case it is still running; it has reported if it ended
+  waitpid(child, nullptr, 0);
+  const ssize_t got = read(report[0], &run.child, sizeof run.child);
+  close(report[0]);
+  close(master);
+  if (got != static_cast<ssize_t>(sizeof run.child)) return std::nullopt;
+  return run;
+}
+
+void printRun(const char* what, const std::optional<TerminalRun>& run, double seconds) {
+  if (!run || run->bytesAtMarks.size() < 2) {
+    std::printf("%-40s the run failed\n", what);
+    return;
+  }
+  const double bytes = static_cast<double>(run->bytesAtMarks[1] - run->bytesAtMarks[0]);
+  std::string cpu = "n/a";
+  if (run->cpuAtMarks[0] && run->cpuAtMarks[1]) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f%%",
+                  100 * (*run->cpuAtMarks[1] - *run->cpuAtMarks[0]) / seconds);
+    cpu = text;
+  }
+  const ChildReport& c = run->child;
+  std::printf("%-40s %9s %10.0f %10.3f %10.3f %+9.2f%% %6d\n", what, cpu.c_str(), bytes / seconds,
+              c.realSeconds, c.emulatedSeconds,
+              100 * (c.realSeconds - c.emulatedSeconds) / c.emulatedSeconds, c.status);
+}
+
+void printTerminalTable() {
+  constexpr double kSeconds = 10;
+  std::printf("On an 80x25 pseudo-terminal; CPU and bytes over %.0f s of each\n", kSeconds);
+  std::printf("%-40s %9s %10s %10s %10s %10s %6s\n", "what", "CPU", "bytes/s", "real s",
+              "emulated s", "real-emu", "exit");
+  // Idle at the monitor-type prompt from the start; Ctrl+C ends the program.
+  printRun("idle at the monitor-type prompt",
+           runOnTerminal("", {{1, ""}, {1 + kSeconds, ""}, {1.5 + kSeconds, "\x03"}}, 20),
+           kSeconds);
+  // Idle at the game menu: colour, the title ended by the space bar typed ahead.
+  printRun("idle at the game menu",
+           runOnTerminal("c ", {{5, ""}, {5 + kSeconds, ""}, {5.5 + kSeconds, "4"}}, 25), kSeconds);
+  // A new game from the menu (typed ahead too), no keys while it plays; SIGTERM ends it
+  // in the middle of play, so the run never waits for a key.
+  printRun("a game with no keys",
+           runOnTerminal("c 2", {{5, ""}, {5 + kSeconds, ""}, {5.5 + kSeconds, "", SIGTERM}}, 25),
+           kSeconds);
+  std::printf(
+      "(real-emu: real time less emulated time from the console's start to the end. Waiting\n"
+      "for a key, the machine runs up to 0.25 s ahead between looks at the clock; a key or\n"
+      "the end can come in such a stretch.)\n\n");
+}
+
+// How long the renderer takes for one frame of play (an enemy step, the status line).
+void BM_RenderPlayFrames(benchmark::State& bench) {
+  // Ten seconds of play with no keys, as the frames show it.
+  FrameConsole console({{0, "c"}, {0, " "}, {4, "play"}}, 10);
+  std::vector<Screen> screens;
+  console.playScreens = &screens;
+  Game game(console);
+  try {
+    game.startUp();
+  } catch (const Stop&) {
+  }
+  std::size_t bytes = 0;
+  std::size_t frames = 0;
+  for (auto _ : bench) {
+    Renderer renderer;
+    renderer.frame(screens.front());
+    for (const Screen& screen : screens) bytes += renderer.frame(screen).size();
+    frames += screens.size();
+  }
+  bench.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  bench.counters["bytes/frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+}
+BENCHMARK(BM_RenderPlayFrames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace korvald
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  korvald::printFrameTable();
+  if (std::getenv("KORVALD_BENCH_NO_TERMINAL") == nullptr) korvald::printTerminalTable();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
