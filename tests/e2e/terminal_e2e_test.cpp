@@ -48,9 +48,10 @@ class Pane {
  public:
   Pane(int columns, int rows) {
     static int serial = 0;
-    socket_ = "korvald-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-    dir_ = fs::temp_directory_path() / socket_;
+    dir_ = fs::temp_directory_path() /
+           ("korvald-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     fs::create_directories(dir_);
+    socket_ = (dir_ / "tmux").string();  // goes with the scratch directory
     tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " +
          std::to_string(rows) + " -s game 'env PS1=\"$ \" bash --norc --noprofile -i'");
     tmux("set-option -g status off");
@@ -62,7 +63,7 @@ class Pane {
   }
 
   std::string tmux(const std::string& arguments) const {
-    return run("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+    return run("tmux -S " + socket_ + " " + arguments + " 2>/dev/null");
   }
   void type(const std::string& keys) const { tmux("send-keys -t game " + keys); }
   void typeLine(const std::string& line) const {
