@@ -5,6 +5,13 @@
 
 namespace korvald {
 
+void printTexts(TextConsole& console, std::initializer_list<PlacedText> texts) {
+  for (const PlacedText& placed : texts) {
+    console.locate(placed.row, placed.column);
+    console.printText(placed.text);
+  }
+}
+
 void Game::fillRows(float firstRow, float lastRow, float column, const std::string& text) {
   for (float row = firstRow; row <= lastRow; ++row) {
     console.locate(row, column);
