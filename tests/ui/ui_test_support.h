@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -45,6 +46,13 @@ inline void prepareGame(Game& game) {
   game.console.setTextWindow(1, 25);
 }
 
+// A string of `count` copies of one UTF-8 glyph.
+inline std::string repeat(std::string_view glyph, int count) {
+  std::string out;
+  for (int n = 0; n < count; ++n) out += glyph;
+  return out;
+}
+
 // A screen the way the player must see it. Cells start as blanks in white on black.
 class ExpectedScreen {
  public:
@@ -72,6 +80,29 @@ class ExpectedScreen {
   void putRows(int firstRow, int lastRow, int column, std::string_view text, int foreground,
                int background) {
     for (int row = firstRow; row <= lastRow; ++row) put(row, column, text, foreground, background);
+  }
+  // A text and where it starts.
+  struct Text {
+    int row;
+    int column;
+    std::string_view text;
+  };
+  // Each text at its place, all in the same colours.
+  void putTexts(std::initializer_list<Text> texts, int foreground, int background) {
+    for (const Text& t : texts) put(t.row, t.column, t.text, foreground, background);
+  }
+  // A double-framed window in columns 20 to 59 of rows top..bottom, with a divider on
+  // `dividerRow` unless it is 0, and its gray shadow to the right and below.
+  void putWindow(int top, int bottom, int foreground, int background, int dividerRow = 0) {
+    put(top, 20, " ╔" + repeat("═", 36) + "╗ ", foreground, background);
+    for (int row = top + 1; row < bottom; ++row) {
+      const std::string line =
+          row == dividerRow ? " ╟" + repeat("─", 36) + "╢ " : " ║" + repeat(" ", 36) + "║ ";
+      put(row, 20, line, foreground, background);
+    }
+    put(bottom, 20, " ╚" + repeat("═", 36) + "╝ ", foreground, background);
+    putRows(top + 1, bottom, 60, "▒▒", 8, 0);
+    put(bottom + 1, 22, repeat("▒", 40), 8, 0);
   }
   Cell& at(int row, int column) {
     return cells_[static_cast<std::size_t>((row - 1) * 80 + column - 1)];
@@ -108,12 +139,5 @@ class ExpectedScreen {
   }
   std::array<Cell, 25 * 80> cells_{};
 };
-
-// A string of `count` copies of one UTF-8 glyph.
-inline std::string repeat(std::string_view glyph, int count) {
-  std::string out;
-  for (int n = 0; n < count; ++n) out += glyph;
-  return out;
-}
 
 }  // namespace korvald::testing
