@@ -6,13 +6,11 @@
 namespace korvald {
 
 void Game::confirmQuit() {
-  drawWindow(quitWindow);
-  console.setColor(colors.yellow, colors.magenta);
-  printTexts(console, {{8, 27, "You have decided to admit"},
-                       {9, 27, "your inferiority, correct?"},
-                       {11, 30, "    1)  DOS         "},
-                       {12, 30, "    2)  Main Menu   "},
-                       {13, 30, "    3)  Huh?        "}});
+  drawDialog(quitWindow, {{8, 27, "You have decided to admit"},
+                          {9, 27, "your inferiority, correct?"},
+                          {11, 30, "    1)  DOS         "},
+                          {12, 30, "    2)  Main Menu   "},
+                          {13, 30, "    3)  Huh?        "}});
 
   for (;;) {
     state.key = console.readKey();
@@ -27,11 +25,9 @@ void Game::confirmQuit() {
 }
 
 void Game::pauseGame() {
-  drawWindow(pauseWindow);
-  console.setColor(colors.yellow, colors.red);
-  printTexts(console, {{10, 22, " Well, Commander, either the game"},
-                       {11, 22, " is moving REEAAALLY slow, or else"},
-                       {12, 22, " you've paused the game."}});
+  drawDialog(pauseWindow, {{10, 22, " Well, Commander, either the game"},
+                           {11, 22, " is moving REEAAALLY slow, or else"},
+                           {12, 22, " you've paused the game."}});
   console.setColor(colors.lightCyan, colors.red);
   console.locate(14, 22);
   console.printText("        Press Any Key To Continue ");
@@ -46,11 +42,9 @@ void Game::pauseGame() {
 }
 
 void Game::showConfigureNotice() {
-  drawWindow(configureWindow);
-  console.setColor(colors.yellow, colors.red);
-  printTexts(console, {{19, 22, "   This option has a lot of useful "},
-                       {20, 22, " options, including changing the "},
-                       {21, 22, " speed for slower computers. "}});
+  drawDialog(configureWindow, {{19, 22, "   This option has a lot of useful "},
+                               {20, 22, " options, including changing the "},
+                               {21, 22, " speed for slower computers. "}});
 }
 
 }  // namespace korvald

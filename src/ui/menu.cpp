@@ -65,15 +65,13 @@ void Game::gameMenu() {
 void Game::showInstructions() {
   console.setColor(colors.red);
   fillRows(5, 15, kWindowColumn, console.repeatChar(42, 219));
-  drawWindow(instructionsWindow);
-  console.setColor(colors.yellow, colors.magenta);
-  printTexts(console, {{6, 23, "   Use the 4 and 6 keys       "},
-                       {7, 23, "   to move around the screen. "},
-                       {8, 23, "   Make sure that the numlock "},
-                       {9, 23, "   is on.  Use the spacebar to"},
-                       {10, 23, "   fire.  Press Q to quit to "},
-                       {11, 23, "   DOS or the main menu.  Press"},
-                       {12, 23, "   P to pause the game. "}});
+  drawDialog(instructionsWindow, {{6, 23, "   Use the 4 and 6 keys       "},
+                                  {7, 23, "   to move around the screen. "},
+                                  {8, 23, "   Make sure that the numlock "},
+                                  {9, 23, "   is on.  Use the spacebar to"},
+                                  {10, 23, "   fire.  Press Q to quit to "},
+                                  {11, 23, "   DOS or the main menu.  Press"},
+                                  {12, 23, "   P to pause the game. "}});
   console.setColor(colors.brightWhite);
   console.locate(15, 23);
   console.printText("      Press [SPACE] when done.");

@@ -43,4 +43,10 @@ void Game::drawWindow(const WindowSpec& window) {
   }
 }
 
+void Game::drawDialog(const WindowSpec& window, std::initializer_list<PlacedText> texts) {
+  drawWindow(window);
+  console.setColor(colors.*window.frameForeground, colors.*window.frameBackground);
+  printTexts(console, texts);
+}
+
 }  // namespace korvald

@@ -31,13 +31,12 @@ class Dialogs : public ::testing::Test {
 
 TEST_F(Dialogs, QuitConfirmationShowsItsQuestionAndWaits) {
   ExpectedScreen expected(console);
-  expected.putWindow(6, 15, 14, 5);
-  expected.putTexts({{8, 27, "You have decided to admit"},
-                     {9, 27, "your inferiority, correct?"},
-                     {11, 30, "    1)  DOS         "},
-                     {12, 30, "    2)  Main Menu   "},
-                     {13, 30, "    3)  Huh?        "}},
-                    14, 5);
+  expected.putDialog(6, 15, 14, 5,
+                     {{8, 27, "You have decided to admit"},
+                      {9, 27, "your inferiority, correct?"},
+                      {11, 30, "    1)  DOS         "},
+                      {12, 30, "    2)  Main Menu   "},
+                      {13, 30, "    3)  Huh?        "}});
 
   EXPECT_THROW(game.confirmQuit(), ScriptEnded);
   EXPECT_TRUE(expected.matches(console));
@@ -87,11 +86,10 @@ TEST_F(Dialogs, QuitChoiceTwoLeavesForTheMenuKeepingTheGameState) {
 
 TEST_F(Dialogs, PauseNoticeShowsItsTextsAndWaits) {
   ExpectedScreen expected(console);
-  expected.putWindow(8, 15, 14, 4);
-  expected.putTexts({{10, 22, " Well, Commander, either the game"},
-                     {11, 22, " is moving REEAAALLY slow, or else"},
-                     {12, 22, " you've paused the game."}},
-                    14, 4);
+  expected.putDialog(8, 15, 14, 4,
+                     {{10, 22, " Well, Commander, either the game"},
+                      {11, 22, " is moving REEAAALLY slow, or else"},
+                      {12, 22, " you've paused the game."}});
   expected.put(14, 22, "        Press Any Key To Continue ", 11, 4);
 
   EXPECT_THROW(game.pauseGame(), ScriptEnded);
@@ -131,11 +129,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, PauseEnding,
 
 TEST_F(Dialogs, ConfigureNoticeDrawsAndComesBackAtOnce) {
   ExpectedScreen expected(console);
-  expected.putWindow(18, 22, 14, 4);
-  expected.putTexts({{19, 22, "   This option has a lot of useful "},
-                     {20, 22, " options, including changing the "},
-                     {21, 22, " speed for slower computers. "}},
-                    14, 4);
+  expected.putDialog(18, 22, 14, 4,
+                     {{19, 22, "   This option has a lot of useful "},
+                      {20, 22, " options, including changing the "},
+                      {21, 22, " speed for slower computers. "}});
   console.typeKey("z");
   const GameState before = game.state;
 

@@ -31,26 +31,24 @@ ExpectedScreen menuScreen() {
 }
 
 void putConfigureNotice(ExpectedScreen& s) {
-  s.putWindow(18, 22, 14, 4);
-  s.putTexts({{19, 22, "   This option has a lot of useful "},
-              {20, 22, " options, including changing the "},
-              {21, 22, " speed for slower computers. "}},
-             14, 4);
+  s.putDialog(18, 22, 14, 4,
+              {{19, 22, "   This option has a lot of useful "},
+               {20, 22, " options, including changing the "},
+               {21, 22, " speed for slower computers. "}});
 }
 
 // The instructions page over the menu; `background` is the one in force when the menu
 // was covered by red blocks (the blocks hide it either way).
 void putInstructions(ExpectedScreen& s, int background) {
   s.putRows(5, 15, 20, repeat("█", 42), 4, background);
-  s.putWindow(4, 16, 14, 5);
-  s.putTexts({{6, 23, "   Use the 4 and 6 keys       "},
-              {7, 23, "   to move around the screen. "},
-              {8, 23, "   Make sure that the numlock "},
-              {9, 23, "   is on.  Use the spacebar to"},
-              {10, 23, "   fire.  Press Q to quit to "},
-              {11, 23, "   DOS or the main menu.  Press"},
-              {12, 23, "   P to pause the game. "}},
-             14, 5);
+  s.putDialog(4, 16, 14, 5,
+              {{6, 23, "   Use the 4 and 6 keys       "},
+               {7, 23, "   to move around the screen. "},
+               {8, 23, "   Make sure that the numlock "},
+               {9, 23, "   is on.  Use the spacebar to"},
+               {10, 23, "   fire.  Press Q to quit to "},
+               {11, 23, "   DOS or the main menu.  Press"},
+               {12, 23, "   P to pause the game. "}});
   s.put(15, 23, "      Press [SPACE] when done.", 15, 5);
 }
 

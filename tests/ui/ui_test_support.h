@@ -104,6 +104,12 @@ class ExpectedScreen {
     putRows(top + 1, bottom, 60, "▒▒", 8, 0);
     put(bottom + 1, 22, repeat("▒", 40), 8, 0);
   }
+  // A dialog: the window, and its texts in the frame's colours.
+  void putDialog(int top, int bottom, int foreground, int background,
+                 std::initializer_list<Text> texts) {
+    putWindow(top, bottom, foreground, background);
+    putTexts(texts, foreground, background);
+  }
   Cell& at(int row, int column) {
     return cells_[static_cast<std::size_t>((row - 1) * 80 + column - 1)];
   }
