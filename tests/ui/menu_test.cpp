@@ -129,27 +129,25 @@ TEST_F(GameMenu, SpaceClosesThePageAndTheMenuIsDrawnAfreshWithoutTheNotice) {
 }
 
 TEST(GameMenuLoop, ReturningFromTheInstructionsIsTheNextTurnOfTheLoopNotANestedCall) {
-  MemoryConsole memory;
-  testing::ObservingConsole console(memory);
-  Game game{console};
-  testing::prepareGame(game);
-  for (int trip = 0; trip < 2000; ++trip) memory.typeKeys({"3", " "});
-  memory.typeKey("4");
+  testing::ObservedGame program;
+  testing::prepareGame(program.game);
+  for (int trip = 0; trip < 2000; ++trip) program.memory.typeKeys({"3", " "});
+  program.memory.typeKey("4");
 
   // The depth of the call chain at every key read the menu makes, by the address of a
   // local in the routine the read calls.
   std::vector<std::uintptr_t> menuReadDepths;
-  console.onRead = [&](const std::string& key) {
+  program.console.onRead = [&](const std::string& key) {
     const int marker = 0;
     if (key == "3" || key == "4")
       menuReadDepths.push_back(reinterpret_cast<std::uintptr_t>(&marker));
   };
-  EXPECT_THROW(game.gameMenu(), ProgramExit);
+  EXPECT_THROW(program.game.gameMenu(), ProgramExit);
 
   ASSERT_EQ(menuReadDepths.size(), 2001u);
   EXPECT_EQ(menuReadDepths.front(), menuReadDepths.back());
-  EXPECT_TRUE(memory.scriptUsedUp());
-  EXPECT_TRUE(menuScreen().matches(memory));
+  EXPECT_TRUE(program.memory.scriptUsedUp());
+  EXPECT_TRUE(menuScreen().matches(program.memory));
 }
 
 }  // namespace
