@@ -61,12 +61,7 @@ TEST_F(Dialogs, QuitConfirmationIgnoresEveryKeyButItsThreeChoicesSilently) {
 
 TEST_F(Dialogs, QuitChoiceOneEndsTheProgramWithStatusZero) {
   console.typeKeys({"x", "1"});
-  try {
-    game.confirmQuit();
-    FAIL() << "the dialog came back";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.status, 0);
-  }
+  EXPECT_TRUE(testing::endsProgramWith(0, [&] { game.confirmQuit(); }));
 }
 
 TEST_F(Dialogs, QuitChoiceTwoLeavesForTheMenuKeepingTheGameState) {

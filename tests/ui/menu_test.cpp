@@ -83,12 +83,7 @@ TEST_F(GameMenu, EveryWrongKeyReadGivesOneToneAndNoKeyGivesNone) {
 
 TEST_F(GameMenu, QuitEndsTheProgramAtOnceWithoutARedraw) {
   console.typeKeys({"4", "5"});
-  try {
-    game.gameMenu();
-    FAIL() << "the menu came back";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.status, 0);
-  }
+  EXPECT_TRUE(testing::endsProgramWith(0, [&] { game.gameMenu(); }));
   EXPECT_TRUE(menuScreen().matches(console));
   EXPECT_EQ(console.readKey(), "5");
 }

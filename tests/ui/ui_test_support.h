@@ -46,6 +46,18 @@ inline void prepareGame(Game& game) {
   game.console.setTextWindow(1, 25);
 }
 
+// Whether `run` ends the program with `status`, rather than coming back.
+template <typename Run>
+::testing::AssertionResult endsProgramWith(int status, Run run) {
+  try {
+    run();
+  } catch (const ProgramExit& exit) {
+    if (exit.status == status) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the program ended with status " << exit.status;
+  }
+  return ::testing::AssertionFailure() << "it came back";
+}
+
 // A string of `count` copies of one UTF-8 glyph.
 inline std::string repeat(std::string_view glyph, int count) {
   std::string out;
