@@ -124,10 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PauseEnding,
 
 TEST_F(Dialogs, ConfigureNoticeDrawsAndComesBackAtOnce) {
   ExpectedScreen expected(console);
-  expected.putDialog(18, 22, 14, 4,
-                     {{19, 22, "   This option has a lot of useful "},
-                      {20, 22, " options, including changing the "},
-                      {21, 22, " speed for slower computers. "}});
+  testing::putConfigureNotice(expected);
   console.typeKey("z");
   const GameState before = game.state;
 

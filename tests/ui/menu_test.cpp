@@ -30,13 +30,6 @@ ExpectedScreen menuScreen() {
   return s;
 }
 
-void putConfigureNotice(ExpectedScreen& s) {
-  s.putDialog(18, 22, 14, 4,
-              {{19, 22, "   This option has a lot of useful "},
-               {20, 22, " options, including changing the "},
-               {21, 22, " speed for slower computers. "}});
-}
-
 // The instructions page over the menu; `background` is the one in force when the menu
 // was covered by red blocks (the blocks hide it either way).
 void putInstructions(ExpectedScreen& s, int background) {
@@ -92,7 +85,7 @@ TEST_F(GameMenu, ConfigureNoticeStaysUnderTheMenuAndIsDrawnAgainInThePlace) {
   console.typeKeys({"5", "x", "5"});
   runUntilIdle();
   ExpectedScreen expected = menuScreen();
-  putConfigureNotice(expected);
+  testing::putConfigureNotice(expected);
   EXPECT_TRUE(expected.matches(console));
   EXPECT_EQ(console.tones().size(), 1u);  // for the "x" only
 }
@@ -101,7 +94,7 @@ TEST_F(GameMenu, InstructionsPageShowsOverTheMenuWithTheConfigureNoticeStillBelo
   console.typeKeys({"5", "3"});
   runUntilIdle();
   ExpectedScreen expected = menuScreen();
-  putConfigureNotice(expected);
+  testing::putConfigureNotice(expected);
   putInstructions(expected, 4);
   EXPECT_TRUE(expected.matches(console));
 }

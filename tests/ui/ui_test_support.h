@@ -1,6 +1,7 @@
 #pragma once
 // What the tests of the menu, the dialogs and the title share: a game prepared as start-up
-// and the colour prompt leave it, and an expected screen built from texts and positions.
+// and the colour prompt leave it, an expected screen built from texts, windows and
+// positions, and a check that a call ends the program.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -157,5 +158,13 @@ class ExpectedScreen {
   }
   std::array<Cell, 25 * 80> cells_{};
 };
+
+// The menu's configure notice, which both the menu and the notice's own tests look for.
+inline void putConfigureNotice(ExpectedScreen& s) {
+  s.putDialog(18, 22, 14, 4,
+              {{19, 22, "   This option has a lot of useful "},
+               {20, 22, " options, including changing the "},
+               {21, 22, " speed for slower computers. "}});
+}
 
 }  // namespace korvald::testing
