@@ -1,13 +1,16 @@
 #pragma once
 // The game: one GameState, one ColorTable and the console they are drawn on. Every
-// routine is a member without parameters (bar the two window primitives) and is defined
+// routine is a member without parameters (bar the window primitives) and is defined
 // in the file of its subsystem: state/, ui/ or play/.
+#include <initializer_list>
+
 #include "console/text_console.h"
 #include "state/game_state.h"
 
 namespace korvald {
 
 struct WindowSpec;
+struct PlacedText;
 
 // Thrown by the quit confirmation's "Main Menu" choice and caught by the game menu's
 // loop: the dialog, the tick and the frame loop unwind and nothing stays pending.
@@ -29,6 +32,8 @@ class Game {
   void runTitleSequence();
   void fillRows(float firstRow, float lastRow, float column, const std::string& text);
   void drawWindow(const WindowSpec& window);
+  // The window, then its texts in the frame's colours.
+  void drawDialog(const WindowSpec& window, std::initializer_list<PlacedText> texts);
   void gameMenu();
   void showInstructions();
   void confirmQuit();

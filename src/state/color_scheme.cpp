@@ -1,4 +1,5 @@
 #include "game.h"
+#include "ui/window.h"
 
 namespace korvald {
 
@@ -25,12 +26,7 @@ void Game::selectColorScheme() {
   console.locate(11, 20);
   console.printText(state.boxBottomSingle);
 
-  console.locate(6, 28);
-  console.printText("Moniter Type: ");
-  console.locate(8, 34);
-  console.printText("[C]olor");
-  console.locate(9, 34);
-  console.printText("[M]onochrome");
+  printTexts(console, {{6, 28, "Moniter Type: "}, {8, 34, "[C]olor"}, {9, 34, "[M]onochrome"}});
 
   for (;;) {
     state.key = console.readKey();

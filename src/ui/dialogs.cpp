@@ -6,18 +6,11 @@
 namespace korvald {
 
 void Game::confirmQuit() {
-  drawWindow(quitWindow);
-  console.setColor(colors.yellow, colors.magenta);
-  console.locate(8, 27);
-  console.printText("You have decided to admit");
-  console.locate(9, 27);
-  console.printText("your inferiority, correct?");
-  console.locate(11, 30);
-  console.printText("    1)  DOS         ");
-  console.locate(12, 30);
-  console.printText("    2)  Main Menu   ");
-  console.locate(13, 30);
-  console.printText("    3)  Huh?        ");
+  drawDialog(quitWindow, {{8, 27, "You have decided to admit"},
+                          {9, 27, "your inferiority, correct?"},
+                          {11, 30, "    1)  DOS         "},
+                          {12, 30, "    2)  Main Menu   "},
+                          {13, 30, "    3)  Huh?        "}});
 
   for (;;) {
     state.key = console.readKey();
@@ -32,14 +25,9 @@ void Game::confirmQuit() {
 }
 
 void Game::pauseGame() {
-  drawWindow(pauseWindow);
-  console.setColor(colors.yellow, colors.red);
-  console.locate(10, 22);
-  console.printText(" Well, Commander, either the game");
-  console.locate(11, 22);
-  console.printText(" is moving REEAAALLY slow, or else");
-  console.locate(12, 22);
-  console.printText(" you've paused the game.");
+  drawDialog(pauseWindow, {{10, 22, " Well, Commander, either the game"},
+                           {11, 22, " is moving REEAAALLY slow, or else"},
+                           {12, 22, " you've paused the game."}});
   console.setColor(colors.lightCyan, colors.red);
   console.locate(14, 22);
   console.printText("        Press Any Key To Continue ");
@@ -54,14 +42,9 @@ void Game::pauseGame() {
 }
 
 void Game::showConfigureNotice() {
-  drawWindow(configureWindow);
-  console.setColor(colors.yellow, colors.red);
-  console.locate(19, 22);
-  console.printText("   This option has a lot of useful ");
-  console.locate(20, 22);
-  console.printText(" options, including changing the ");
-  console.locate(21, 22);
-  console.printText(" speed for slower computers. ");
+  drawDialog(configureWindow, {{19, 22, "   This option has a lot of useful "},
+                               {20, 22, " options, including changing the "},
+                               {21, 22, " speed for slower computers. "}});
 }
 
 }  // namespace korvald

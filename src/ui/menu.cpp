@@ -15,16 +15,11 @@ void drawMenu(Game& game) {
   console.locate(6, 35);
   console.printText(" GAME MENU ");
   console.setColor(colors.lightGreen, colors.blue);
-  console.locate(9, 32);
-  console.printText("1)  Play Game    ");
-  console.locate(10, 32);
-  console.printText("2)  Restart Game ");
-  console.locate(11, 32);
-  console.printText("3)  Instructions ");
-  console.locate(12, 32);
-  console.printText("4)  Quit         ");
-  console.locate(13, 32);
-  console.printText("5)  Configure    ");
+  printTexts(console, {{9, 32, "1)  Play Game    "},
+                       {10, 32, "2)  Restart Game "},
+                       {11, 32, "3)  Instructions "},
+                       {12, 32, "4)  Quit         "},
+                       {13, 32, "5)  Configure    "}});
 }
 
 // Reads keys until a choice leaves the menu; returns when the menu must be drawn afresh.
@@ -70,22 +65,13 @@ void Game::gameMenu() {
 void Game::showInstructions() {
   console.setColor(colors.red);
   fillRows(5, 15, kWindowColumn, console.repeatChar(42, 219));
-  drawWindow(instructionsWindow);
-  console.setColor(colors.yellow, colors.magenta);
-  console.locate(6, 23);
-  console.printText("   Use the 4 and 6 keys       ");
-  console.locate(7, 23);
-  console.printText("   to move around the screen. ");
-  console.locate(8, 23);
-  console.printText("   Make sure that the numlock ");
-  console.locate(9, 23);
-  console.printText("   is on.  Use the spacebar to");
-  console.locate(10, 23);
-  console.printText("   fire.  Press Q to quit to ");
-  console.locate(11, 23);
-  console.printText("   DOS or the main menu.  Press");
-  console.locate(12, 23);
-  console.printText("   P to pause the game. ");
+  drawDialog(instructionsWindow, {{6, 23, "   Use the 4 and 6 keys       "},
+                                  {7, 23, "   to move around the screen. "},
+                                  {8, 23, "   Make sure that the numlock "},
+                                  {9, 23, "   is on.  Use the spacebar to"},
+                                  {10, 23, "   fire.  Press Q to quit to "},
+                                  {11, 23, "   DOS or the main menu.  Press"},
+                                  {12, 23, "   P to pause the game. "}});
   console.setColor(colors.brightWhite);
   console.locate(15, 23);
   console.printText("      Press [SPACE] when done.");

@@ -5,6 +5,13 @@
 
 namespace korvald {
 
+void printTexts(TextConsole& console, std::initializer_list<PlacedText> texts) {
+  for (const PlacedText& placed : texts) {
+    console.locate(placed.row, placed.column);
+    console.printText(placed.text);
+  }
+}
+
 void Game::fillRows(float firstRow, float lastRow, float column, const std::string& text) {
   for (float row = firstRow; row <= lastRow; ++row) {
     console.locate(row, column);
@@ -34,6 +41,12 @@ void Game::drawWindow(const WindowSpec& window) {
     console.locate(window.bottomRow + 1, kWindowColumn + 2);
     console.printText(console.repeatChar(40, 177));
   }
+}
+
+void Game::drawDialog(const WindowSpec& window, std::initializer_list<PlacedText> texts) {
+  drawWindow(window);
+  console.setColor(colors.*window.frameForeground, colors.*window.frameBackground);
+  printTexts(console, texts);
 }
 
 }  // namespace korvald

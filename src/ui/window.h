@@ -1,7 +1,11 @@
 #pragma once
 // The framed window with its drop shadow that the menu and every dialog share, and the
 // program's windows. Every frame spans columns 20 to 59: a margin in the frame background,
-// the frame glyphs in columns 21 and 58, the interior in 22 to 57.
+// the frame glyphs in columns 21 and 58, the interior in 22 to 57. Also how the screens
+// print their fixed texts.
+#include <initializer_list>
+
+#include "console/text_console.h"
 #include "state/game_state.h"
 
 namespace korvald {
@@ -17,6 +21,16 @@ struct WindowSpec {
   LineStyle lineStyle;
   bool shadow;  // "▒" in columns 60-61 of rows topRow+1..bottomRow, and row bottomRow+1
 };
+
+// A text and the place it is printed at.
+struct PlacedText {
+  int row;
+  int column;
+  const char* text;
+};
+
+// Prints each text at its place, in the order given, in the colours in force.
+void printTexts(TextConsole& console, std::initializer_list<PlacedText> texts);
 
 inline constexpr int kWindowColumn = 20;
 inline constexpr int kShadowColumn = 60;

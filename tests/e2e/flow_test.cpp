@@ -64,6 +64,23 @@ class ProgramFlow : public ::testing::Test {
     return Ending::kStopped;
   }
 
+  // Plays a game, gives it a score of its own, quits to the menu and takes `menuChoice`
+  // there; stops once the game that follows has run a tick.
+  void quitToMenuAndChoose(std::string_view menuChoice) {
+    memory.typeKeys({"c", " ", "1", "s", "Q", "2", menuChoice});
+    int empties = 0;
+    console.onRead = [&](const std::string& key) {
+      if (key == "s") {
+        game.state.points = 250;
+        game.state.level = 2;
+        game.state.lives = -3;
+        game.state.shipX = 40;
+      }
+      if (key.empty() && memory.scriptUsedUp() && ++empties == 2) throw Stop{};
+    };
+    EXPECT_THROW(game.startUp(), Stop);
+  }
+
   MemoryConsole memory;
   testing::ObservingConsole console{memory};
   Game game{console};
@@ -121,22 +138,8 @@ TEST(ProgramFlowPause, PauseEndedWithPOrQOpensNothingMore) {
   }
 }
 
-// A game with a score of its own, as a later tick of it sees the state.
-void giveScore(Game& game) {
-  game.state.points = 250;
-  game.state.level = 2;
-  game.state.lives = -3;
-  game.state.shipX = 40;
-}
-
 TEST_F(ProgramFlow, QuitToMenuThenPlayKeepsPointsLivesAndLevel) {
-  memory.typeKeys({"c", " ", "1", "s", "Q", "2", "1"});
-  int empties = 0;
-  console.onRead = [&](const std::string& key) {
-    if (key == "s") giveScore(game);
-    if (key.empty() && memory.scriptUsedUp() && ++empties == 2) throw Stop{};  // a tick done
-  };
-  EXPECT_THROW(game.startUp(), Stop);
+  quitToMenuAndChoose("1");
   EXPECT_EQ(game.state.points, 250);
   EXPECT_EQ(game.state.level, 2);
   EXPECT_EQ(game.state.lives, -3);
@@ -145,13 +148,7 @@ TEST_F(ProgramFlow, QuitToMenuThenPlayKeepsPointsLivesAndLevel) {
 }
 
 TEST_F(ProgramFlow, QuitToMenuThenRestartResetsThemButNotTheShip) {
-  memory.typeKeys({"c", " ", "1", "s", "Q", "2", "2"});
-  int empties = 0;
-  console.onRead = [&](const std::string& key) {
-    if (key == "s") giveScore(game);
-    if (key.empty() && memory.scriptUsedUp() && ++empties == 2) throw Stop{};  // a tick done
-  };
-  EXPECT_THROW(game.startUp(), Stop);
+  quitToMenuAndChoose("2");
   EXPECT_EQ(game.state.points, 0);
   EXPECT_EQ(game.state.level, 0);
   EXPECT_EQ(game.state.lives, 10);
@@ -163,17 +160,10 @@ TEST_F(ProgramFlow, QuitDialogChoiceOneAndMenuQuitEndTheProgramWithStatusZero) {
   EXPECT_EQ(exitStatus, 0);
   EXPECT_EQ(memory.text(13, 30, 20), "    3)  Huh?        ");  // the screen stays as it was
 
-  MemoryConsole other;
-  testing::ObservingConsole otherConsole(other);
-  Game second{otherConsole};
-  other.typeKeys({"m", " ", "4"});
-  try {
-    second.startUp();
-    FAIL() << "start-up came back";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.status, 0);
-  }
-  EXPECT_EQ(other.text(6, 35, 11), " GAME MENU ");
+  testing::ObservedGame second;
+  second.memory.typeKeys({"m", " ", "4"});
+  EXPECT_TRUE(testing::endsProgramWith(0, [&] { second.game.startUp(); }));
+  EXPECT_EQ(second.memory.text(6, 35, 11), " GAME MENU ");
 }
 
 }  // namespace

@@ -66,11 +66,9 @@ struct Measure {
 
 TEST(Soak, TenThousandTripsFromAGameToTheMenuAndBackGrowNothing) {
   constexpr int kTrips = 10'000;
-  MemoryConsole memory;
-  memory.setTimeLimit(1e7);
-  memory.setIdleLimit(1e7);
-  testing::ObservingConsole console(memory);
-  Game game{console};
+  testing::ObservedGame program;
+  program.memory.setTimeLimit(1e7);
+  program.memory.setIdleLimit(1e7);
 
   // The keys come from here rather than from a script held in memory, so that nothing
   // shrinks while the trips run either: prompt, title, Play, then Quit, Main Menu, Play
@@ -88,7 +86,7 @@ TEST(Soak, TenThousandTripsFromAGameToTheMenuAndBackGrowNothing) {
   Measure first;
   Measure last;
   int trips = 0;
-  console.onRead = [&](std::string& key) {
+  program.console.onRead = [&](std::string& key) {
     key = nextKey();
     if (key != "2") return;
     const int marker = 0;
@@ -97,7 +95,7 @@ TEST(Soak, TenThousandTripsFromAGameToTheMenuAndBackGrowNothing) {
     last = now;
   };
 
-  EXPECT_THROW(game.startUp(), ProgramExit);
+  EXPECT_THROW(program.game.startUp(), ProgramExit);
   EXPECT_EQ(sent, 3 + 3 * kTrips + 2);
   EXPECT_EQ(trips, kTrips);
   EXPECT_EQ(last.stack, first.stack);
@@ -157,22 +155,22 @@ TEST(Soak, RandomKeysThroughTheWholeProgramKeepEveryInvariant) {
 
   // Each program that ends is followed by a fresh one, until the stream is used up.
   while (keysSent < kKeys) {
-    MemoryConsole memory;
-    memory.setIdleLimit(1e9);
-    memory.setTimeLimit(1e6);
-    testing::ObservingConsole console(memory);
-    Game game{console};
+    testing::ObservedGame program;
+    program.memory.setIdleLimit(1e9);
+    program.memory.setTimeLimit(1e6);
     double lastRead = 0;
     bool inGame = false;
-    console.onRead = [&](std::string& key) {
-      const GameState& s = game.state;
+    program.console.onRead = [&](std::string& key) {
+      const GameState& s = program.game.state;
       ASSERT_TRUE(s.shipX >= 3 && s.shipX <= 70) << "shipX " << s.shipX << " at key " << keysSent;
       ASSERT_TRUE(s.enemyX >= 3 && s.enemyX <= 57)
           << "enemyX " << s.enemyX << " at key " << keysSent;
-      longestWithoutARead = std::max(longestWithoutARead, memory.emulatedSeconds() - lastRead);
-      lastRead = memory.emulatedSeconds();
+      longestWithoutARead =
+          std::max(longestWithoutARead, program.memory.emulatedSeconds() - lastRead);
+      lastRead = program.memory.emulatedSeconds();
       // A game has begun once the playfield's corner and wall show.
-      const bool playfield = memory.cell(1, 1).code == 219 && memory.cell(2, 1).code == 221;
+      const bool playfield =
+          program.memory.cell(1, 1).code == 219 && program.memory.cell(2, 1).code == 221;
       if (playfield && !inGame) ++gamesStarted;
       inGame = playfield;
       highestPoints = std::max(highestPoints, s.points);
@@ -183,7 +181,7 @@ TEST(Soak, RandomKeysThroughTheWholeProgramKeepEveryInvariant) {
     };
     ++runs;
     try {
-      game.startUp();
+      program.game.startUp();
       FAIL() << "start-up came back";
     } catch (const StreamEnded&) {
     } catch (const ProgramExit& exit) {
@@ -194,7 +192,7 @@ TEST(Soak, RandomKeysThroughTheWholeProgramKeepEveryInvariant) {
     } catch (const IllegalFunctionCall& error) {
       FAIL() << error.what() << " at key " << keysSent;
     }
-    emulatedSeconds += memory.emulatedSeconds();
+    emulatedSeconds += program.memory.emulatedSeconds();
     if (::testing::Test::HasFatalFailure()) return;
   }
   std::printf(

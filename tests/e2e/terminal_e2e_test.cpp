@@ -117,80 +117,86 @@ class TerminalEndToEnd : public ::testing::Test {
     if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux not installed";
   }
 
+  // Whether the pane comes to show `text`; if not, what it shows instead.
+  static ::testing::AssertionResult shows(Pane& pane, const std::string& text) {
+    if (pane.waitFor(text)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no \"" << text << "\" in:\n" << pane.screen();
+  }
+  // Starts the game and waits for its first screen, the monitor-type prompt.
+  static ::testing::AssertionResult startsAtThePrompt(Pane& pane) {
+    pane.startGame();
+    return shows(pane, "Moniter Type:");
+  }
+
   // The terminal as the game found it: same settings, cursor shown.
   static void expectRestored(const Pane& pane) {
     EXPECT_FALSE(pane.file("before").empty());
     EXPECT_EQ(pane.file("after"), pane.file("before"));
     EXPECT_TRUE(pane.cursorVisible());
   }
+  // The game ended with `status` and left the terminal as it found it.
+  static void expectEnded(Pane& pane, int status) {
+    EXPECT_EQ(pane.waitForStatus(), status);
+    expectRestored(pane);
+  }
 };
 
 TEST_F(TerminalEndToEnd, KeysReachTheGameAndQuittingEndsWithStatusZero) {
   Pane pane(80, 25);
-  pane.startGame();
-  ASSERT_TRUE(pane.waitFor("Moniter Type:")) << pane.screen();
+  ASSERT_TRUE(startsAtThePrompt(pane));
   EXPECT_FALSE(pane.cursorVisible());
   pane.type("c");
-  ASSERT_TRUE(pane.waitFor("Press [SPACE] To Begin")) << pane.screen();
+  ASSERT_TRUE(shows(pane, "Press [SPACE] To Begin"));
   pane.type("Space");
-  ASSERT_TRUE(pane.waitFor(" GAME MENU ")) << pane.screen();
+  ASSERT_TRUE(shows(pane, " GAME MENU "));
   pane.type("4");
-  EXPECT_EQ(pane.waitForStatus(), 0);
-  expectRestored(pane);
+  expectEnded(pane, 0);
   EXPECT_NE(pane.screen().find(" GAME MENU "), std::string::npos) << "the last screen stays";
 }
 
 TEST_F(TerminalEndToEnd, CtrlCEndsWithStatus130AndTheTerminalRestored) {
   Pane pane(80, 25);
-  pane.startGame();
-  ASSERT_TRUE(pane.waitFor("Moniter Type:")) << pane.screen();
+  ASSERT_TRUE(startsAtThePrompt(pane));
   pane.type("C-c");
-  EXPECT_EQ(pane.waitForStatus(), 130);
-  expectRestored(pane);
+  expectEnded(pane, 130);
 }
 
 TEST_F(TerminalEndToEnd, ATerminatingSignalEndsWith128PlusItsNumber) {
   Pane pane(80, 25);
-  pane.startGame();
-  ASSERT_TRUE(pane.waitFor("Moniter Type:")) << pane.screen();
+  ASSERT_TRUE(startsAtThePrompt(pane));
   run("kill -TERM " + pane.file("pid"));
-  EXPECT_EQ(pane.waitForStatus(), 143);
-  expectRestored(pane);
+  expectEnded(pane, 143);
 }
 
 TEST_F(TerminalEndToEnd, CtrlZSuspendsWithTheTerminalRestoredAndResumeRepaints) {
   Pane pane(80, 25);
-  pane.startGame();
-  ASSERT_TRUE(pane.waitFor("Moniter Type:")) << pane.screen();
+  ASSERT_TRUE(startsAtThePrompt(pane));
   pane.type("C-z");
-  ASSERT_TRUE(pane.waitFor("Stopped")) << pane.screen();
+  ASSERT_TRUE(shows(pane, "Stopped"));
   EXPECT_TRUE(pane.cursorVisible());
   pane.typeLine("clear; fg");
-  ASSERT_TRUE(pane.waitFor("Moniter Type:")) << pane.screen();
+  ASSERT_TRUE(shows(pane, "Moniter Type:"));
   EXPECT_FALSE(pane.cursorVisible());
   pane.type("c");  // raw mode again: one key, no Enter needed
-  ASSERT_TRUE(pane.waitFor("Press [SPACE] To Begin")) << pane.screen();
+  ASSERT_TRUE(shows(pane, "Press [SPACE] To Begin"));
   pane.type("C-c");
-  EXPECT_EQ(pane.waitForStatus(), 130);
-  expectRestored(pane);
+  expectEnded(pane, 130);
 }
 
 TEST_F(TerminalEndToEnd, ATooSmallTerminalHoldsTheGameUntilItIsEnlarged) {
   Pane pane(80, 24);
   pane.startGame();
-  ASSERT_TRUE(pane.waitFor("needs a terminal of at least 80x25; this one is 80x24"))
-      << pane.screen();
+  ASSERT_TRUE(shows(pane, "needs a terminal of at least 80x25; this one is 80x24"));
   EXPECT_NE(pane.screen().find("Ctrl+C"), std::string::npos);
   EXPECT_EQ(pane.screen().find("Moniter"), std::string::npos);
   pane.tmux("resize-window -t game -x 80 -y 25");
-  ASSERT_TRUE(pane.waitFor("Moniter Type:")) << pane.screen();
+  ASSERT_TRUE(shows(pane, "Moniter Type:"));
   EXPECT_EQ(pane.screen().find("needs a terminal"), std::string::npos) << "repainted in full";
   // Shrunk while running: the notice again, and Ctrl+C still quits from there.
   pane.tmux("resize-window -t game -x 60 -y 25");
-  ASSERT_TRUE(pane.waitFor("60x25.")) << pane.screen();
+  ASSERT_TRUE(shows(pane, "60x25."));
   pane.type("C-c");
-  EXPECT_EQ(pane.waitForStatus(), 130);
-  expectRestored(pane);
+  expectEnded(pane, 130);
 }
 
 TEST_F(TerminalEndToEnd, WithoutATerminalItSaysSoAndEndsWithStatusOne) {

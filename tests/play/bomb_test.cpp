@@ -7,20 +7,29 @@ namespace {
 
 using Bomb = PlayTest;
 
+// A fresh game in which only the waits take time, one nanosecond a count, with the enemy
+// over `enemyX`, the ship at `shipX` and the clock set so that the drop rolls `roll`.
+struct TimedDrop {
+  TimedDrop(float enemyX, float shipX, int roll) {
+    prepareForPlay(g);
+    g.state.enemyX = enemyX;
+    g.state.shipX = shipX;
+    machine.setClock(clockForRoll(roll), false);
+  }
+
+  MemoryConsole machine{MachineCosts{0, 0, 1}};
+  Game g{machine};
+};
+
 TEST_F(Bomb, FallsOnARollUpToTheChanceOnly) {
   for (const int roll : {0, 20, 21, 99}) {
     SCOPED_TRACE(roll);
-    MemoryConsole machine(MachineCosts{0, 0, 1});
-    Game g(machine);
-    prepareForPlay(g);
-    g.state.enemyX = 57;
-    g.state.shipX = 53;
-    machine.setClock(clockForRoll(roll), false);
-    g.dropBomb();
-    EXPECT_EQ(g.state.bombRoll, roll);
+    TimedDrop drop(57, 53, roll);
+    drop.g.dropBomb();
+    EXPECT_EQ(drop.g.state.bombRoll, roll);
     const bool falls = roll <= 20;
-    EXPECT_EQ(machine.emulatedNanoseconds(), falls ? 29 * 200 : 0);  // 29 waits of 200 counts
-    EXPECT_EQ(g.state.lives, falls ? 9 : 10);
+    EXPECT_EQ(drop.machine.emulatedNanoseconds(), falls ? 29 * 200 : 0);  // 29 waits of 200 counts
+    EXPECT_EQ(drop.g.state.lives, falls ? 9 : 10);
   }
 }
 
@@ -29,21 +38,16 @@ TEST_F(Bomb, FallsOnARollUpToTheChanceOnly) {
 TEST_F(Bomb, ShowsItsTwentyNinePositionsOneAtATime) {
   for (int position = 1; position <= 29; ++position) {
     SCOPED_TRACE(position);
-    MemoryConsole machine(MachineCosts{0, 0, 1});
-    Game g(machine);
-    prepareForPlay(g);
-    g.state.enemyX = 4;
-    g.state.shipX = 40;
-    machine.setClock(clockForRoll(0), false);
-    machine.setTimeLimit((position * 200 - 1) * 1e-9);  // stops within that position's wait
-    EXPECT_THROW(g.dropBomb(), ScriptEnded);
+    TimedDrop drop(4, 40, 0);
+    drop.machine.setTimeLimit((position * 200 - 1) * 1e-9);  // stops within that position's wait
+    EXPECT_THROW(drop.g.dropBomb(), ScriptEnded);
     const int row = 5 + position / 2;
     const std::string glyph = position % 2 == 1 ? "▄" : "▀";
     for (int r = 5; r <= 20; ++r) {
-      EXPECT_EQ(machine.text(r, 4, 1), r == row ? glyph : " ") << "row " << r;
+      EXPECT_EQ(drop.machine.text(r, 4, 1), r == row ? glyph : " ") << "row " << r;
     }
-    EXPECT_EQ(machine.cell(row, 4).foreground, 8);
-    EXPECT_EQ(machine.cell(row, 4).background, 0);
+    EXPECT_EQ(drop.machine.cell(row, 4).foreground, 8);
+    EXPECT_EQ(drop.machine.cell(row, 4).background, 0);
   }
 }
 

@@ -25,26 +25,18 @@ class Dialogs : public ::testing::Test {
     console.setIdleLimit(0.2);
   }
 
-  static void putWindow(ExpectedScreen& screen, int top, int bottom, int fg, int bg) {
-    screen.put(top, 20, " ╔" + repeat("═", 36) + "╗ ", fg, bg);
-    screen.putRows(top + 1, bottom - 1, 20, " ║" + repeat(" ", 36) + "║ ", fg, bg);
-    screen.put(bottom, 20, " ╚" + repeat("═", 36) + "╝ ", fg, bg);
-    screen.putRows(top + 1, bottom, 60, "▒▒", 8, 0);
-    screen.put(bottom + 1, 22, repeat("▒", 40), 8, 0);
-  }
-
   MemoryConsole console;
   Game game{console};
 };
 
 TEST_F(Dialogs, QuitConfirmationShowsItsQuestionAndWaits) {
   ExpectedScreen expected(console);
-  putWindow(expected, 6, 15, 14, 5);
-  expected.put(8, 27, "You have decided to admit", 14, 5);
-  expected.put(9, 27, "your inferiority, correct?", 14, 5);
-  expected.put(11, 30, "    1)  DOS         ", 14, 5);
-  expected.put(12, 30, "    2)  Main Menu   ", 14, 5);
-  expected.put(13, 30, "    3)  Huh?        ", 14, 5);
+  expected.putDialog(6, 15, 14, 5,
+                     {{8, 27, "You have decided to admit"},
+                      {9, 27, "your inferiority, correct?"},
+                      {11, 30, "    1)  DOS         "},
+                      {12, 30, "    2)  Main Menu   "},
+                      {13, 30, "    3)  Huh?        "}});
 
   EXPECT_THROW(game.confirmQuit(), ScriptEnded);
   EXPECT_TRUE(expected.matches(console));
@@ -69,12 +61,7 @@ TEST_F(Dialogs, QuitConfirmationIgnoresEveryKeyButItsThreeChoicesSilently) {
 
 TEST_F(Dialogs, QuitChoiceOneEndsTheProgramWithStatusZero) {
   console.typeKeys({"x", "1"});
-  try {
-    game.confirmQuit();
-    FAIL() << "the dialog came back";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.status, 0);
-  }
+  EXPECT_TRUE(testing::endsProgramWith(0, [&] { game.confirmQuit(); }));
 }
 
 TEST_F(Dialogs, QuitChoiceTwoLeavesForTheMenuKeepingTheGameState) {
@@ -94,45 +81,50 @@ TEST_F(Dialogs, QuitChoiceTwoLeavesForTheMenuKeepingTheGameState) {
 
 TEST_F(Dialogs, PauseNoticeShowsItsTextsAndWaits) {
   ExpectedScreen expected(console);
-  putWindow(expected, 8, 15, 14, 4);
-  expected.put(10, 22, " Well, Commander, either the game", 14, 4);
-  expected.put(11, 22, " is moving REEAAALLY slow, or else", 14, 4);
-  expected.put(12, 22, " you've paused the game.", 14, 4);
+  expected.putDialog(8, 15, 14, 4,
+                     {{10, 22, " Well, Commander, either the game"},
+                      {11, 22, " is moving REEAAALLY slow, or else"},
+                      {12, 22, " you've paused the game."}});
   expected.put(14, 22, "        Press Any Key To Continue ", 11, 4);
 
   EXPECT_THROW(game.pauseGame(), ScriptEnded);
   EXPECT_TRUE(expected.matches(console));
 }
 
-TEST_F(Dialogs, PauseEndsOnAnyKeyLeavingThatKeyAndAWiderBlankRectangle) {
-  for (const std::string& key : {std::string("6"), std::string(" "), std::string("P"),
-                                 std::string("q"), std::string("\x1b"), kUp}) {
-    MemoryConsole fresh;
-    Game paused{fresh};
-    testing::prepareGame(paused);
-    fresh.setColor(3, 1);
-    for (int row = 1; row <= 25; ++row) {
-      fresh.locate(row, 1);
-      fresh.printTextInline(std::string(80, 'x'));
-    }
-    ExpectedScreen expected(fresh);
-    expected.putRows(8, 16, 20, repeat(" ", 44), 9, 0);
-    fresh.keyAt(fresh.emulatedSeconds() + 0.1, key);
+struct PauseKey {
+  const char* name;
+  std::string key;
+};
 
-    paused.pauseGame();
-
-    EXPECT_EQ(paused.state.key, key);
-    EXPECT_TRUE(expected.matches(fresh)) << "ended with key " << int(key.back());
-    EXPECT_TRUE(fresh.tones().empty());
-  }
+void PrintTo(const PauseKey& c, std::ostream* out) {
+  *out << c.name;
 }
+
+// Each key that can end the pause, on a screen of its own.
+class PauseEnding : public Dialogs, public ::testing::WithParamInterface<PauseKey> {};
+
+TEST_P(PauseEnding, AnyKeyEndsItLeavingThatKeyAndAWiderBlankRectangle) {
+  const std::string& key = GetParam().key;
+  ExpectedScreen expected(console);
+  expected.putRows(8, 16, 20, repeat(" ", 44), 9, 0);
+  console.keyAt(console.emulatedSeconds() + 0.1, key);
+
+  game.pauseGame();
+
+  EXPECT_EQ(game.state.key, key);
+  EXPECT_TRUE(expected.matches(console));
+  EXPECT_TRUE(console.tones().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PauseEnding,
+                         ::testing::Values(PauseKey{"steer", "6"}, PauseKey{"fire", " "},
+                                           PauseKey{"pauseAgain", "P"}, PauseKey{"quit", "q"},
+                                           PauseKey{"escape", "\x1b"}, PauseKey{"upArrow", kUp}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Dialogs, ConfigureNoticeDrawsAndComesBackAtOnce) {
   ExpectedScreen expected(console);
-  putWindow(expected, 18, 22, 14, 4);
-  expected.put(19, 22, "   This option has a lot of useful ", 14, 4);
-  expected.put(20, 22, " options, including changing the ", 14, 4);
-  expected.put(21, 22, " speed for slower computers. ", 14, 4);
+  testing::putConfigureNotice(expected);
   console.typeKey("z");
   const GameState before = game.state;
 

@@ -19,49 +19,29 @@ const std::string kUp("\0H", 2);
 ExpectedScreen menuScreen() {
   ExpectedScreen s;
   s.clear(14, 4);
-  s.put(5, 20, " ╔" + repeat("═", 36) + "╗ ", 15, 1);
-  s.put(6, 20, " ║" + repeat(" ", 36) + "║ ", 15, 1);
-  s.put(7, 20, " ╟" + repeat("─", 36) + "╢ ", 15, 1);
-  s.putRows(8, 14, 20, " ║" + repeat(" ", 36) + "║ ", 15, 1);
-  s.put(15, 20, " ╚" + repeat("═", 36) + "╝ ", 15, 1);
-  s.putRows(6, 15, 60, "▒▒", 8, 0);
-  s.put(16, 22, repeat("▒", 40), 8, 0);
+  s.putWindow(5, 15, 15, 1, 7);
   s.put(6, 35, " GAME MENU ", 14, 1);
-  s.put(9, 32, "1)  Play Game    ", 10, 1);
-  s.put(10, 32, "2)  Restart Game ", 10, 1);
-  s.put(11, 32, "3)  Instructions ", 10, 1);
-  s.put(12, 32, "4)  Quit         ", 10, 1);
-  s.put(13, 32, "5)  Configure    ", 10, 1);
+  s.putTexts({{9, 32, "1)  Play Game    "},
+              {10, 32, "2)  Restart Game "},
+              {11, 32, "3)  Instructions "},
+              {12, 32, "4)  Quit         "},
+              {13, 32, "5)  Configure    "}},
+             10, 1);
   return s;
-}
-
-void putConfigureNotice(ExpectedScreen& s) {
-  s.put(18, 20, " ╔" + repeat("═", 36) + "╗ ", 14, 4);
-  s.putRows(19, 21, 20, " ║" + repeat(" ", 36) + "║ ", 14, 4);
-  s.put(22, 20, " ╚" + repeat("═", 36) + "╝ ", 14, 4);
-  s.putRows(19, 22, 60, "▒▒", 8, 0);
-  s.put(23, 22, repeat("▒", 40), 8, 0);
-  s.put(19, 22, "   This option has a lot of useful ", 14, 4);
-  s.put(20, 22, " options, including changing the ", 14, 4);
-  s.put(21, 22, " speed for slower computers. ", 14, 4);
 }
 
 // The instructions page over the menu; `background` is the one in force when the menu
 // was covered by red blocks (the blocks hide it either way).
 void putInstructions(ExpectedScreen& s, int background) {
   s.putRows(5, 15, 20, repeat("█", 42), 4, background);
-  s.put(4, 20, " ╔" + repeat("═", 36) + "╗ ", 14, 5);
-  s.putRows(5, 15, 20, " ║" + repeat(" ", 36) + "║ ", 14, 5);
-  s.put(16, 20, " ╚" + repeat("═", 36) + "╝ ", 14, 5);
-  s.putRows(5, 16, 60, "▒▒", 8, 0);
-  s.put(17, 22, repeat("▒", 40), 8, 0);
-  s.put(6, 23, "   Use the 4 and 6 keys       ", 14, 5);
-  s.put(7, 23, "   to move around the screen. ", 14, 5);
-  s.put(8, 23, "   Make sure that the numlock ", 14, 5);
-  s.put(9, 23, "   is on.  Use the spacebar to", 14, 5);
-  s.put(10, 23, "   fire.  Press Q to quit to ", 14, 5);
-  s.put(11, 23, "   DOS or the main menu.  Press", 14, 5);
-  s.put(12, 23, "   P to pause the game. ", 14, 5);
+  s.putDialog(4, 16, 14, 5,
+              {{6, 23, "   Use the 4 and 6 keys       "},
+               {7, 23, "   to move around the screen. "},
+               {8, 23, "   Make sure that the numlock "},
+               {9, 23, "   is on.  Use the spacebar to"},
+               {10, 23, "   fire.  Press Q to quit to "},
+               {11, 23, "   DOS or the main menu.  Press"},
+               {12, 23, "   P to pause the game. "}});
   s.put(15, 23, "      Press [SPACE] when done.", 15, 5);
 }
 
@@ -96,12 +76,7 @@ TEST_F(GameMenu, EveryWrongKeyReadGivesOneToneAndNoKeyGivesNone) {
 
 TEST_F(GameMenu, QuitEndsTheProgramAtOnceWithoutARedraw) {
   console.typeKeys({"4", "5"});
-  try {
-    game.gameMenu();
-    FAIL() << "the menu came back";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.status, 0);
-  }
+  EXPECT_TRUE(testing::endsProgramWith(0, [&] { game.gameMenu(); }));
   EXPECT_TRUE(menuScreen().matches(console));
   EXPECT_EQ(console.readKey(), "5");
 }
@@ -110,7 +85,7 @@ TEST_F(GameMenu, ConfigureNoticeStaysUnderTheMenuAndIsDrawnAgainInThePlace) {
   console.typeKeys({"5", "x", "5"});
   runUntilIdle();
   ExpectedScreen expected = menuScreen();
-  putConfigureNotice(expected);
+  testing::putConfigureNotice(expected);
   EXPECT_TRUE(expected.matches(console));
   EXPECT_EQ(console.tones().size(), 1u);  // for the "x" only
 }
@@ -119,7 +94,7 @@ TEST_F(GameMenu, InstructionsPageShowsOverTheMenuWithTheConfigureNoticeStillBelo
   console.typeKeys({"5", "3"});
   runUntilIdle();
   ExpectedScreen expected = menuScreen();
-  putConfigureNotice(expected);
+  testing::putConfigureNotice(expected);
   putInstructions(expected, 4);
   EXPECT_TRUE(expected.matches(console));
 }
@@ -142,27 +117,25 @@ TEST_F(GameMenu, SpaceClosesThePageAndTheMenuIsDrawnAfreshWithoutTheNotice) {
 }
 
 TEST(GameMenuLoop, ReturningFromTheInstructionsIsTheNextTurnOfTheLoopNotANestedCall) {
-  MemoryConsole memory;
-  testing::ObservingConsole console(memory);
-  Game game{console};
-  testing::prepareGame(game);
-  for (int trip = 0; trip < 2000; ++trip) memory.typeKeys({"3", " "});
-  memory.typeKey("4");
+  testing::ObservedGame program;
+  testing::prepareGame(program.game);
+  for (int trip = 0; trip < 2000; ++trip) program.memory.typeKeys({"3", " "});
+  program.memory.typeKey("4");
 
   // The depth of the call chain at every key read the menu makes, by the address of a
   // local in the routine the read calls.
   std::vector<std::uintptr_t> menuReadDepths;
-  console.onRead = [&](const std::string& key) {
+  program.console.onRead = [&](const std::string& key) {
     const int marker = 0;
     if (key == "3" || key == "4")
       menuReadDepths.push_back(reinterpret_cast<std::uintptr_t>(&marker));
   };
-  EXPECT_THROW(game.gameMenu(), ProgramExit);
+  EXPECT_THROW(program.game.gameMenu(), ProgramExit);
 
   ASSERT_EQ(menuReadDepths.size(), 2001u);
   EXPECT_EQ(menuReadDepths.front(), menuReadDepths.back());
-  EXPECT_TRUE(memory.scriptUsedUp());
-  EXPECT_TRUE(menuScreen().matches(memory));
+  EXPECT_TRUE(program.memory.scriptUsedUp());
+  EXPECT_TRUE(menuScreen().matches(program.memory));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/memory_console.h"
+#include "game.h"
 
 namespace korvald::testing {
 
@@ -49,6 +50,15 @@ class ObservingConsole final : public TextConsole {
 
  private:
   MemoryConsole& inner_;
+};
+
+// A game on an observing console over a memory console of its own.
+struct ObservedGame {
+  explicit ObservedGame(MachineCosts costs = kPeriodMachine) : memory(costs) {}
+
+  MemoryConsole memory;
+  ObservingConsole console{memory};
+  Game game{console};
 };
 
 }  // namespace korvald::testing

@@ -1,9 +1,11 @@
 #pragma once
 // What the tests of the menu, the dialogs and the title share: a game prepared as start-up
-// and the colour prompt leave it, and an expected screen built from texts and positions.
+// and the colour prompt leave it, an expected screen built from texts, windows and
+// positions, and a check that a call ends the program.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -45,6 +47,25 @@ inline void prepareGame(Game& game) {
   game.console.setTextWindow(1, 25);
 }
 
+// Whether `run` ends the program with `status`, rather than coming back.
+template <typename Run>
+::testing::AssertionResult endsProgramWith(int status, Run run) {
+  try {
+    run();
+  } catch (const ProgramExit& exit) {
+    if (exit.status == status) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the program ended with status " << exit.status;
+  }
+  return ::testing::AssertionFailure() << "it came back";
+}
+
+// A string of `count` copies of one UTF-8 glyph.
+inline std::string repeat(std::string_view glyph, int count) {
+  std::string out;
+  for (int n = 0; n < count; ++n) out += glyph;
+  return out;
+}
+
 // A screen the way the player must see it. Cells start as blanks in white on black.
 class ExpectedScreen {
  public:
@@ -72,6 +93,35 @@ class ExpectedScreen {
   void putRows(int firstRow, int lastRow, int column, std::string_view text, int foreground,
                int background) {
     for (int row = firstRow; row <= lastRow; ++row) put(row, column, text, foreground, background);
+  }
+  // A text and where it starts.
+  struct Text {
+    int row;
+    int column;
+    std::string_view text;
+  };
+  // Each text at its place, all in the same colours.
+  void putTexts(std::initializer_list<Text> texts, int foreground, int background) {
+    for (const Text& t : texts) put(t.row, t.column, t.text, foreground, background);
+  }
+  // A double-framed window in columns 20 to 59 of rows top..bottom, with a divider on
+  // `dividerRow` unless it is 0, and its gray shadow to the right and below.
+  void putWindow(int top, int bottom, int foreground, int background, int dividerRow = 0) {
+    put(top, 20, " ╔" + repeat("═", 36) + "╗ ", foreground, background);
+    for (int row = top + 1; row < bottom; ++row) {
+      const std::string line =
+          row == dividerRow ? " ╟" + repeat("─", 36) + "╢ " : " ║" + repeat(" ", 36) + "║ ";
+      put(row, 20, line, foreground, background);
+    }
+    put(bottom, 20, " ╚" + repeat("═", 36) + "╝ ", foreground, background);
+    putRows(top + 1, bottom, 60, "▒▒", 8, 0);
+    put(bottom + 1, 22, repeat("▒", 40), 8, 0);
+  }
+  // A dialog: the window, and its texts in the frame's colours.
+  void putDialog(int top, int bottom, int foreground, int background,
+                 std::initializer_list<Text> texts) {
+    putWindow(top, bottom, foreground, background);
+    putTexts(texts, foreground, background);
   }
   Cell& at(int row, int column) {
     return cells_[static_cast<std::size_t>((row - 1) * 80 + column - 1)];
@@ -109,11 +159,12 @@ class ExpectedScreen {
   std::array<Cell, 25 * 80> cells_{};
 };
 
-// A string of `count` copies of one UTF-8 glyph.
-inline std::string repeat(std::string_view glyph, int count) {
-  std::string out;
-  for (int n = 0; n < count; ++n) out += glyph;
-  return out;
+// The menu's configure notice, which both the menu and the notice's own tests look for.
+inline void putConfigureNotice(ExpectedScreen& s) {
+  s.putDialog(18, 22, 14, 4,
+              {{19, 22, "   This option has a lot of useful "},
+               {20, 22, " options, including changing the "},
+               {21, 22, " speed for slower computers. "}});
 }
 
 }  // namespace korvald::testing

@@ -50,19 +50,7 @@ TEST_P(WindowDrawing, FrameAndShadowExactlyWhereTheyBelongAndNothingElse) {
 
   ExpectedScreen expected;
   expected.clear(14, 4);
-  const int fg = c.foreground;
-  const int bg = c.background;
-  expected.put(c.top, 20, " ╔" + repeat("═", 36) + "╗ ", fg, bg);
-  for (int row = c.top + 1; row < c.bottom; ++row) {
-    if (row == c.divider) {
-      expected.put(row, 20, " ╟" + repeat("─", 36) + "╢ ", fg, bg);
-    } else {
-      expected.put(row, 20, " ║" + repeat(" ", 36) + "║ ", fg, bg);
-    }
-  }
-  expected.put(c.bottom, 20, " ╚" + repeat("═", 36) + "╝ ", fg, bg);
-  expected.putRows(c.top + 1, c.bottom, 60, "▒▒", 8, 0);
-  expected.put(c.bottom + 1, 22, repeat("▒", 40), 8, 0);
+  expected.putWindow(c.top, c.bottom, c.foreground, c.background, c.divider);
   EXPECT_TRUE(expected.matches(console));
 
   // The corners the shadow leaves out keep what was there.
