@@ -80,11 +80,13 @@ void TerminalConsole::toneStarted(int /*frequency*/, int /*duration*/) {
 }
 
 void TerminalConsole::atFrameDeadline() {
-  takeInput(0);
   const bool changed = present();
   const std::uint64_t keysBefore = keysArrived_;
   std::int64_t now = PosixTerminal::monotonicNow();
-  for (std::int64_t ahead; (ahead = pace_.ahead(emulatedNanoseconds(), now)) > 0;) {
+  std::int64_t ahead = pace_.ahead(emulatedNanoseconds(), now);
+  // The sleep takes the keys and signals in; with no time to sleep, only a look for them.
+  if (ahead <= 0) takeInput(0);
+  for (; ahead > 0; ahead = pace_.ahead(emulatedNanoseconds(), now)) {
     if (pace_.idle() && keysArrived_ != keysBefore) {
       // The game was only waiting for this key: it need not sleep out the idle stretch.
       pace_.rebase(emulatedNanoseconds(), now);
