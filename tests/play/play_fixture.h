@@ -55,7 +55,12 @@ class PlayTest : public ::testing::Test {
     return console.text(row, column, length) == std::string(static_cast<std::size_t>(length), ' ');
   }
   bool shows(int row, int column, int foreground, int background, bool blink = false) const {
-    const Cell& c = console.cell(row, column);
+    return shows(console, row, column, foreground, background, blink);
+  }
+  // The same for a console of a test's own.
+  static bool shows(const MemoryConsole& machine, int row, int column, int foreground,
+                    int background, bool blink = false) {
+    const Cell& c = machine.cell(row, column);
     return c.foreground == foreground && c.background == background && c.blink == blink;
   }
 
