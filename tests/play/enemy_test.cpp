@@ -78,10 +78,10 @@ TEST_F(Enemy, TheEndOfAPassBlanksTwentyColumnsInLightGreenOnBlack) {
       SCOPED_TRACE(row);
       for (int column = c.end; column < c.end + 20; ++column) {
         EXPECT_EQ(machine.text(row, column, 1), " ") << column;
-        EXPECT_TRUE(shows(machine, row, column, 10, 0)) << column;
+        EXPECT_TRUE(cellShows(machine, row, column, 10, 0)) << column;
       }
       EXPECT_EQ(machine.text(row, c.end + 20, 1), "#");
-      EXPECT_TRUE(shows(machine, row, c.end + 20, 3, 2));
+      EXPECT_TRUE(cellShows(machine, row, c.end + 20, 3, 2));
     }
   }
 }
