@@ -195,7 +195,7 @@ TEST(TitleSequenceMonochrome, TakesEveryColourFromTheTable) {
   testing::ObservingConsole console(memory);
   Game game{console};
   testing::prepareGame(game);
-  game.colors = ColorTable{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  game.colors = testing::kMonochromeMonitor;
   console.onRead = [](const std::string&) { throw Stop{}; };
   EXPECT_THROW(game.runTitleSequence(), Stop);
   struct Probe {
