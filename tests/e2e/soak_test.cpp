@@ -141,6 +141,13 @@ std::string randomKey(std::mt19937& random, bool inGame) {
 // Thrown from a key read once the stream is used up.
 struct StreamEnded {};
 
+// Thrown from a key read that finds an invariant broken: the run ends at the first one
+// rather than reporting it again at every read until the time limit.
+struct BrokenInvariant {
+  const char* field;
+  float value;
+};
+
 TEST(Soak, RandomKeysThroughTheWholeProgramKeepEveryInvariant) {
   std::mt19937 random(20261231);
   constexpr int kKeys = 100'000;
@@ -162,9 +169,8 @@ TEST(Soak, RandomKeysThroughTheWholeProgramKeepEveryInvariant) {
     bool inGame = false;
     program.console.onRead = [&](std::string& key) {
       const GameState& s = program.game.state;
-      ASSERT_TRUE(s.shipX >= 3 && s.shipX <= 70) << "shipX " << s.shipX << " at key " << keysSent;
-      ASSERT_TRUE(s.enemyX >= 3 && s.enemyX <= 57)
-          << "enemyX " << s.enemyX << " at key " << keysSent;
+      if (!(s.shipX >= 3 && s.shipX <= 70)) throw BrokenInvariant{"shipX", s.shipX};
+      if (!(s.enemyX >= 3 && s.enemyX <= 57)) throw BrokenInvariant{"enemyX", s.enemyX};
       longestWithoutARead =
           std::max(longestWithoutARead, program.memory.emulatedSeconds() - lastRead);
       lastRead = program.memory.emulatedSeconds();
@@ -191,6 +197,8 @@ TEST(Soak, RandomKeysThroughTheWholeProgramKeepEveryInvariant) {
       FAIL() << "the program stopped reading keys, at key " << keysSent;
     } catch (const IllegalFunctionCall& error) {
       FAIL() << error.what() << " at key " << keysSent;
+    } catch (const BrokenInvariant& broken) {
+      FAIL() << broken.field << " " << broken.value << " at key " << keysSent;
     }
     emulatedSeconds += program.memory.emulatedSeconds();
     if (::testing::Test::HasFatalFailure()) return;

@@ -51,6 +51,66 @@ TEST_F(Enemy, APassFromEitherSideEndsBlankAtTheFarSide) {
   }
 }
 
+// The last step of a pass blanks exactly the twenty columns from the new enemyX in the
+// enemy's own colours: the cells on either side, pre-filled, keep what they showed.
+TEST_F(Enemy, TheEndOfAPassBlanksTwentyColumnsInLightGreenOnBlack) {
+  struct Case {
+    float direction, lastDrawnAt;
+    int end;  // enemyX after the last move
+  };
+  for (const Case c : {Case{1, 56, 57}, Case{0, 4, 3}}) {
+    SCOPED_TRACE(::testing::Message() << "direction " << c.direction);
+    MemoryConsole machine;
+    Game g(machine);
+    prepareForPlay(g);
+    g.state.level = 5;  // no bomb to draw over the block
+    g.state.enemyDirection = c.direction;
+    g.state.enemyX = c.lastDrawnAt;
+    machine.setColor(3, 2);
+    for (int row = 5; row <= 8; ++row) {
+      machine.locate(row, c.end - 1);
+      machine.printText(std::string(22, '#'));
+    }
+    g.state.spawnRoll = -1;
+    g.enemyStep();
+    ASSERT_NE(g.state.spawnRoll, -1);  // the pass did end
+    for (int row = 5; row <= 8; ++row) {
+      SCOPED_TRACE(row);
+      for (int column = c.end; column < c.end + 20; ++column) {
+        EXPECT_EQ(machine.text(row, column, 1), " ") << column;
+        EXPECT_TRUE(cellShows(machine, row, column, 10, 0)) << column;
+      }
+      EXPECT_EQ(machine.text(row, c.end + 20, 1), "#");
+      EXPECT_TRUE(cellShows(machine, row, c.end + 20, 3, 2));
+    }
+  }
+}
+
+// At level 6 the bomb rolled at the end of a pass falls from the column just chosen for
+// the new enemy, never from the column where the old one vanished (3 here).
+TEST_F(Enemy, TheBombAtTheEndOfAPassFallsFromTheNewEnemysColumn) {
+  MemoryConsole machine(MachineCosts{0, 0, 1});  // only the bomb's waits take time
+  Game g(machine);
+  prepareForPlay(g);
+  g.state.level = 6;
+  g.state.enemyDirection = 0;
+  g.state.enemyX = 4;  // the last step of a pass from the right
+  g.state.spawnRoll = -1;
+  machine.setClock(clockForRoll(0, 1), false);  // the respawn draws first, then the bomb
+  machine.setTimeLimit((9 * 200 - 1) * 1e-9);   // stops at the bomb's ninth position
+  EXPECT_THROW(g.enemyStep(), ScriptEnded);
+
+  ASSERT_NE(g.state.spawnRoll, -1);  // the new enemy was chosen before the bomb fell
+  ASSERT_TRUE(g.state.enemyX == 4 || g.state.enemyX == 57) << g.state.enemyX;
+  EXPECT_EQ(g.state.bombRoll, 0);
+  const int column = static_cast<int>(g.state.enemyX);
+  for (int row = 5; row <= 19; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(machine.text(row, column, 1), row == 9 ? "▄" : " ");
+    EXPECT_EQ(machine.text(row, 3, 1), " ");
+  }
+}
+
 // Reseeded from the clock each time: the clock alone decides the side.
 TEST_F(Enemy, Rolls50AndBelowEnterFromTheLeftAndAbove50FromTheRight) {
   struct Case {

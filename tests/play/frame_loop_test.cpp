@@ -9,8 +9,8 @@ namespace korvald::playtest {
 namespace {
 
 // Writes down the frame loop's calls as letters: T a tick's key read, E an enemy step
-// (the only setColor in the enemy's green), S a status-line update. Stops the loop at
-// the read of tick `ticks` + 1 and types the scripted keys at the ticks they belong to.
+// (the top row of either sprite printed on row 5), S a status-line update. Stops the loop
+// at the read of tick `ticks` + 1 and types the scripted keys at the ticks they belong to.
 class TraceConsole final : public EmulatedConsole {
  public:
   explicit TraceConsole(int ticks) : ticks_(ticks) {}
@@ -25,13 +25,17 @@ class TraceConsole final : public EmulatedConsole {
     const auto found = keyAtTick.find(tick_);
     return found == keyAtTick.end() ? "" : found->second;
   }
-  void setColor(float foreground, float background) override {
-    if (foreground == 10) trace += 'E';
-    EmulatedConsole::setColor(foreground, background);
-  }
   void locate(float row, float column) override {
     if (row == 22 && column == 3) trace += 'S';
+    row_ = row;
     EmulatedConsole::locate(row, column);
+  }
+  void printText(const std::string& text) override {
+    if (row_ == 5 &&
+        (text == cp437::fromUtf8(kEnemySpriteA[0]) || text == cp437::fromUtf8(kEnemySpriteB[0]))) {
+      trace += 'E';
+    }
+    EmulatedConsole::printText(text);
   }
 
  protected:
@@ -40,6 +44,7 @@ class TraceConsole final : public EmulatedConsole {
  private:
   int ticks_;
   int tick_ = 0;
+  float row_ = 0;
 };
 
 // The enemy's share of a pass grows with the level, at the thresholds and in the places

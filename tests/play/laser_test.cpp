@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "play_fixture.h"
@@ -51,6 +52,13 @@ TEST_F(Laser, HitsStrictlyInsideTheZoneOfTheEnemysNextColumn) {
       for (int column = 3; column <= 78; ++column) {
         const bool wiped = (column >= block && column < block + 20) || column == beam;
         EXPECT_EQ(machine.text(9, column, 1), wiped ? " " : "#") << column;
+        // The sprite and the row of '#' were light green; the wipe is light blue.
+        EXPECT_TRUE(cellShows(machine, 9, column, wiped ? 9 : 10, 0)) << column;
+      }
+      for (int row = 5; row <= 8; ++row) {
+        for (int column = block; column < block + 20; ++column) {
+          EXPECT_TRUE(cellShows(machine, row, column, 9, 0)) << row << "," << column;
+        }
       }
     } else {
       // The beam wipes what it crosses; the rest of the picture stays.
@@ -96,6 +104,48 @@ TEST_F(Laser, HitsAFreshlyRespawnedEnemyBeforeItIsDrawn) {
     EXPECT_EQ(g.state.points, 10);
     EXPECT_EQ(g.state.lives, 10);
   }
+}
+
+using LaserInFlight = ObservedPlayTest;
+
+// Nothing is decided while the beam is on the screen: through all 36 waits of a shot that
+// is going to hit, the enemy stays drawn and the score, lives and enemy stay as they were.
+TEST_F(LaserInFlight, ScoresAndWipesTheEnemyOnlyOnceTheBeamIsGone) {
+  state.enemyDirection = 1;
+  state.enemyX = 30;
+  game.enemyStep();  // drawn on 30..48, enemyX now 31
+  state.shipX = 36;  // beam on 40, inside the zone 32..50
+  state.points = 40;
+  state.spawnRoll = -1;
+  const int beam = 40;
+
+  int waits = 0;
+  std::string changed;  // the first difference seen, and at which wait
+  program.console.onWait = [&](float) {
+    ++waits;
+    if (!changed.empty()) return;
+    if (state.points != 40 || state.lives != 10 || state.spawnRoll != -1 || state.enemyX != 31) {
+      changed = "the state, at wait " + std::to_string(waits);
+      return;
+    }
+    for (int row = 5; row <= 8; ++row) {
+      const std::string& sprite = state.enemySpriteA[static_cast<std::size_t>(row - 5)];
+      for (int column = 30; column <= 48; ++column) {
+        if (column == beam) continue;
+        const auto code = static_cast<std::uint8_t>(sprite[static_cast<std::size_t>(column - 30)]);
+        if (console.cell(row, column).code != code || !shows(row, column, 10, 0)) {
+          changed = "row " + std::to_string(row) + " column " + std::to_string(column) +
+                    ", at wait " + std::to_string(waits);
+          return;
+        }
+      }
+    }
+  };
+  game.fireLaser();
+  EXPECT_EQ(waits, 36);
+  EXPECT_EQ(changed, "");
+  EXPECT_EQ(state.points, 50);  // and then it did hit
+  EXPECT_TRUE(blank(5, 30, 20));
 }
 
 TEST_F(Laser, TheBeamRisesFromRow19ToRow2AndIsErasedBottomUp) {

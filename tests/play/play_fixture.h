@@ -2,26 +2,33 @@
 // What a game needs before it can be played, for tests that start from the middle.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "console/cp437.h"
 #include "console/memory_console.h"
 #include "console/random_generator.h"
 #include "game.h"
+#include "ui/observing_console.h"
 #include "ui/ui_test_support.h"
 
 namespace korvald::playtest {
 
-// As start-up leaves it, plus the enemy sprites the title sequence assigns.
+// The enemy sprites the title sequence assigns: set A flies right, set B left.
+inline constexpr std::array<std::string_view, 4> kEnemySpriteA{
+    "             ▄██▄▄ ", "          ▄▄████▄▄ ", "    ▄▄▄███████▀▀   ", " ▀▀▀▀▀▀▀▀▀▀▀▀      "};
+inline constexpr std::array<std::string_view, 4> kEnemySpriteB{
+    " ▄▄██▄             ", " ▄▄████▄▄          ", "   ▀▀███████▄▄▄    ", "      ▀▀▀▀▀▀▀▀▀▀▀▀ "};
+
+// As start-up leaves it, plus the enemy sprites.
 inline void prepareForPlay(Game& game) {
   testing::prepareGame(game);
-  game.state.enemySpriteA = {
-      cp437::fromUtf8("             ▄██▄▄ "), cp437::fromUtf8("          ▄▄████▄▄ "),
-      cp437::fromUtf8("    ▄▄▄███████▀▀   "), cp437::fromUtf8(" ▀▀▀▀▀▀▀▀▀▀▀▀      ")};
-  game.state.enemySpriteB = {
-      cp437::fromUtf8(" ▄▄██▄             "), cp437::fromUtf8(" ▄▄████▄▄          "),
-      cp437::fromUtf8("   ▀▀███████▄▄▄    "), cp437::fromUtf8("      ▀▀▀▀▀▀▀▀▀▀▀▀ ")};
+  for (std::size_t row = 0; row < 4; ++row) {
+    game.state.enemySpriteA[row] = cp437::fromUtf8(kEnemySpriteA[row]);
+    game.state.enemySpriteB[row] = cp437::fromUtf8(kEnemySpriteB[row]);
+  }
 }
 
 // A clock reading for MemoryConsole::setClock(seconds, false) at which a reseed from the
@@ -47,20 +54,50 @@ inline std::string repeated(int count, const std::string& glyph) {
   return out;
 }
 
+// Whether `length` cells from (row, column) hold blanks.
+inline bool cellsBlank(const MemoryConsole& console, int row, int column, int length) {
+  return console.text(row, column, length) == std::string(static_cast<std::size_t>(length), ' ');
+}
+
+// Whether the cell at (row, column) has these colours.
+inline bool cellShows(const MemoryConsole& console, int row, int column, int foreground,
+                      int background, bool blink = false) {
+  const Cell& c = console.cell(row, column);
+  return c.foreground == foreground && c.background == background && c.blink == blink;
+}
+
 class PlayTest : public ::testing::Test {
  protected:
   PlayTest() { prepareForPlay(game); }
 
   bool blank(int row, int column, int length) const {
-    return console.text(row, column, length) == std::string(static_cast<std::size_t>(length), ' ');
+    return cellsBlank(console, row, column, length);
   }
   bool shows(int row, int column, int foreground, int background, bool blink = false) const {
-    const Cell& c = console.cell(row, column);
-    return c.foreground == foreground && c.background == background && c.blink == blink;
+    return cellShows(console, row, column, foreground, background, blink);
   }
 
   MemoryConsole console;
   Game game{console};
+  GameState& state = game.state;
+};
+
+// The same game on an observing console, for tests that look at the screen in the middle
+// of an animation.
+class ObservedPlayTest : public ::testing::Test {
+ protected:
+  ObservedPlayTest() { prepareForPlay(game); }
+
+  bool blank(int row, int column, int length) const {
+    return cellsBlank(console, row, column, length);
+  }
+  bool shows(int row, int column, int foreground, int background, bool blink = false) const {
+    return cellShows(console, row, column, foreground, background, blink);
+  }
+
+  testing::ObservedGame program;
+  MemoryConsole& console = program.memory;
+  Game& game = program.game;
   GameState& state = game.state;
 };
 

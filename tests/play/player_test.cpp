@@ -66,6 +66,35 @@ TEST_F(PlayerTick, SpaceFiresAndTheShotEndsWithinTheTick) {
   EXPECT_EQ(console.text(22, 30, 13), " Points:  10 ");
 }
 
+using PlayerTickShot = ObservedPlayTest;
+
+// The ship is redrawn before the shot: one a bomb left light red is light blue again, and
+// the beam rises from its centre, all through the climb and the erase.
+TEST_F(PlayerTickShot, RedrawsTheShipBeforeTheBeamRises) {
+  state.shipX = 40;
+  state.enemyX = 4;  // clear of the beam
+  console.setColor(12, 0);
+  console.locate(20, 40);
+  console.printText(state.shipSprite);
+  console.typeKey(" ");
+  int waits = 0;
+  int redBefore = 0;  // waits at which some cell of the ship was not light blue yet
+  program.console.onWait = [&](float) {
+    ++waits;
+    for (int column = 40; column <= 48; ++column) {
+      if (!shows(20, column, 9, 0)) {
+        ++redBefore;
+        return;
+      }
+    }
+  };
+  game.playerTick();
+  EXPECT_EQ(waits, 36);
+  EXPECT_EQ(redBefore, 0);
+  EXPECT_EQ(state.lives, 9);  // the shot was fired, and missed
+  EXPECT_EQ(console.text(20, 40, 9), " ╓┼▄█▄┼╖ ");
+}
+
 // The dialogs read their own keys into `key`, and the tick goes on testing that value:
 // a key that ends the pause moves or fires, but opens neither dialog again, and the "3"
 // that closes the quit confirmation matches nothing.

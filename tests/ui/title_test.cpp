@@ -157,6 +157,29 @@ TEST_F(TitleSequence, WipeFillsOddRowsFromTheLeftAndEvenRowsFromTheRight) {
   EXPECT_LT(filled.front(), 70);
 }
 
+// Each of the bar's five prints is followed by its own 50 waits of 50 counts: at every
+// wait, the prints shown so far, each known by its glyph in yellow on magenta at the
+// column where it starts.
+TEST_F(TitleSequence, EachPrintOfTheTitleBarIsFollowedByFiftyWaitsOfFifty) {
+  struct Mark {
+    int column;
+    std::uint8_t code;
+  };
+  const Mark marks[] = {{15, 176}, {18, 177}, {20, 178}, {22, 219}, {37, 'K'}};
+  std::vector<std::pair<int, float>> waits;  // prints shown, count of the wait
+  console.onWait = [&](float count) {
+    int shown = 0;
+    for (const Mark m : marks) shown += memory.cell(18, m.column) == Cell{m.code, 14, 5, false};
+    waits.emplace_back(shown, count);
+  };
+  console.onRead = [](const std::string&) { throw Stop{}; };
+  EXPECT_THROW(game.runTitleSequence(), Stop);
+
+  std::vector<std::pair<int, float>> expected;
+  for (int print = 1; print <= 5; ++print) expected.insert(expected.end(), 50, {print, 50.0f});
+  EXPECT_EQ(waits, expected);
+}
+
 TEST(TitleSequenceTiming, OnlyTheFiveTitleBarWaitsTakeTime) {
   MemoryConsole memory(MachineCosts{0, 0, 1});  // one nanosecond per count, drawing free
   testing::ObservingConsole console(memory);
@@ -172,7 +195,7 @@ TEST(TitleSequenceMonochrome, TakesEveryColourFromTheTable) {
   testing::ObservingConsole console(memory);
   Game game{console};
   testing::prepareGame(game);
-  game.colors = ColorTable{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  game.colors = testing::kMonochromeMonitor;
   console.onRead = [](const std::string&) { throw Stop{}; };
   EXPECT_THROW(game.runTitleSequence(), Stop);
   struct Probe {

@@ -18,6 +18,9 @@ namespace korvald::testing {
 
 // The colour-monitor column.
 inline constexpr ColorTable kColorMonitor{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 30};
+// The monochrome column: the eight dark roles hold 1, the bright ones 0. Drawn with it,
+// a colour written as a fixed code shows up where a role would not.
+inline constexpr ColorTable kMonochromeMonitor{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // The strings and colours start-up and the colour prompt prepare, written out in full so
 // a fault in start-up does not show up here.
