@@ -104,39 +104,60 @@ TEST(Soak, TenThousandTripsFromAGameToTheMenuAndBackGrowNothing) {
 }
 
 // Keys a player might press anywhere: digits, letters of both cases, space, the arrows
-// and Esc; during a game mostly those that steer and fire, so that games last a while.
-std::string randomKey(std::mt19937& random, bool inGame) {
-  static const std::vector<std::string> kAny = {"1",
-                                                "2",
-                                                "3",
-                                                "4",
-                                                "5",
-                                                "6",
-                                                "7",
-                                                "8",
-                                                "9",
-                                                "0",
-                                                " ",
-                                                "q",
-                                                "Q",
-                                                "p",
-                                                "P",
-                                                "c",
-                                                "C",
-                                                "m",
-                                                "M",
-                                                "a",
-                                                "z",
-                                                "x",
-                                                "\x1b",
-                                                std::string("\0H", 2),
-                                                std::string("\0P", 2),
-                                                std::string("\0K", 2),
-                                                std::string("\0M", 2)};
-  static const std::vector<std::string> kPlay = {"4", "6", " "};
-  const auto& keys = inGame && std::bernoulli_distribution(0.8)(random) ? kPlay : kAny;
-  return keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(random)];
-}
+// and Esc; during a game mostly those that steer and fire, so that games last a while,
+// now and then a long run of one steering key, so that the ship reaches both walls.
+class RandomKeys {
+ public:
+  explicit RandomKeys(std::uint32_t seed) : random_(seed) {}
+
+  std::string next(bool inGame) {
+    static const std::vector<std::string> kAny = {"1",
+                                                  "2",
+                                                  "3",
+                                                  "4",
+                                                  "5",
+                                                  "6",
+                                                  "7",
+                                                  "8",
+                                                  "9",
+                                                  "0",
+                                                  " ",
+                                                  "q",
+                                                  "Q",
+                                                  "p",
+                                                  "P",
+                                                  "c",
+                                                  "C",
+                                                  "m",
+                                                  "M",
+                                                  "a",
+                                                  "z",
+                                                  "x",
+                                                  "\x1b",
+                                                  std::string("\0H", 2),
+                                                  std::string("\0P", 2),
+                                                  std::string("\0K", 2),
+                                                  std::string("\0M", 2)};
+    static const std::vector<std::string> kPlay = {"4", "6", " "};
+    if (inGame && runLeft_ > 0) {
+      --runLeft_;
+      return runKey_;
+    }
+    if (inGame && std::bernoulli_distribution(0.02)(random_)) {
+      runKey_ = std::bernoulli_distribution(0.5)(random_) ? "4" : "6";
+      runLeft_ = std::uniform_int_distribution<int>(10, 80)(random_);
+    }
+    const auto& keys = inGame && std::bernoulli_distribution(0.8)(random_) ? kPlay : kAny;
+    return keys[std::uniform_int_distribution<std::size_t>(0, keys.size() - 1)(random_)];
+  }
+  // Whether a key is waiting at this read (most reads find none).
+  bool keyNow() { return std::bernoulli_distribution(0.25)(random_); }
+
+ private:
+  std::mt19937 random_;
+  std::string runKey_;
+  int runLeft_ = 0;
+};
 
 // Thrown from a key read once the stream is used up.
 struct StreamEnded {};
@@ -149,9 +170,8 @@ struct BrokenInvariant {
 };
 
 TEST(Soak, RandomKeysThroughTheWholeProgramKeepEveryInvariant) {
-  std::mt19937 random(20261231);
+  RandomKeys keys(20261231);
   constexpr int kKeys = 100'000;
-  std::bernoulli_distribution keyNow(0.25);  // most reads find no key waiting
   int keysSent = 0;
   int runs = 0;
   int exits = 0;
@@ -159,6 +179,8 @@ TEST(Soak, RandomKeysThroughTheWholeProgramKeepEveryInvariant) {
   double longestWithoutARead = 0;
   double emulatedSeconds = 0;
   float highestPoints = 0;
+  int atLeftWall = 0;
+  int atRightWall = 0;
 
   // Each program that ends is followed by a fresh one, until the stream is used up.
   while (keysSent < kKeys) {
@@ -180,9 +202,11 @@ TEST(Soak, RandomKeysThroughTheWholeProgramKeepEveryInvariant) {
       if (playfield && !inGame) ++gamesStarted;
       inGame = playfield;
       highestPoints = std::max(highestPoints, s.points);
-      if (!keyNow(random)) return;
+      atLeftWall += inGame && s.shipX == 3;
+      atRightWall += inGame && s.shipX == 70;
+      if (!keys.keyNow()) return;
       if (keysSent == kKeys) throw StreamEnded{};
-      key = randomKey(random, inGame);
+      key = keys.next(inGame);
       ++keysSent;
     };
     ++runs;
@@ -210,6 +234,9 @@ TEST(Soak, RandomKeysThroughTheWholeProgramKeepEveryInvariant) {
   // The stream went through games and menus and ended programs on the way.
   EXPECT_GT(gamesStarted, runs / 2);
   EXPECT_GT(exits, 10);
+  // The ship was driven against both walls, where its limits hold.
+  EXPECT_GT(atLeftWall, 0);
+  EXPECT_GT(atRightWall, 0);
   // The longest stretch without a key read: the title's drawing.
   EXPECT_LT(longestWithoutARead, 3.0);
 }
