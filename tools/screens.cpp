@@ -15,6 +15,7 @@
 
 #include "console/cp437.h"
 #include "console/memory_console.h"
+#include "console/renderer.h"
 #include "game.h"
 #include "ui/observing_console.h"
 
@@ -26,9 +27,12 @@ constexpr int kCellHeight = 20;
 constexpr double kStroke = 1.6;
 constexpr double kDouble = 2.5;  // half the distance between the lines of a double line
 
-constexpr const char* kPalette[16] = {
-    "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
-    "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
+// A VGA colour code as an SVG colour, from the palette the terminal's truecolor uses.
+std::string svgColour(int color) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(Renderer::vgaRgb(color)));
+  return text;
+}
 
 struct Point {
   double x, y;
@@ -153,7 +157,7 @@ std::string renderSvg(const Screen& screen) {
       while (end <= Screen::kColumns && screen.cell(row, end).background == background) ++end;
       svg << "<rect x=\"" << (column - 1) * kCellWidth << "\" y=\"" << (row - 1) * kCellHeight
           << "\" width=\"" << (end - column) * kCellWidth << "\" height=\"" << kCellHeight
-          << "\" fill=\"" << kPalette[background] << "\"/>\n";
+          << "\" fill=\"" << svgColour(background) << "\"/>\n";
       column = end;
     }
   }
@@ -166,7 +170,7 @@ std::string renderSvg(const Screen& screen) {
       const Cell& cell = screen.cell(row, column);
       const char32_t glyph = cp437::toUnicode(cell.code);
       if (glyph == U' ' || cell.code == 0) continue;
-      const char* colour = kPalette[cell.foreground];
+      const std::string colour = svgColour(cell.foreground);
       const double x = (column - 1) * kCellWidth;
       const double y = (row - 1) * kCellHeight;
       Box box{};
