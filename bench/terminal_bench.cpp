@@ -1,7 +1,8 @@
 // The game on a real terminal: bytes written per frame for typical changes, CPU use of one
 // core while the program idles at a key prompt and while a game plays with no keys, bytes
 // written per second, and real time against emulated time. The terminal is a
-// pseudo-terminal of 80x25 that this program reads like a terminal would.
+// pseudo-terminal of 80x25 that this program reads like a terminal would. With
+// KORVALD_BENCH_NO_TERMINAL set it skips the runs on the pseudo-terminal (about 45 s).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -49,25 +50,38 @@ struct TimedKey {
   std::string key;
 };
 
+// The program from its start: the prompt answered with "c", the title ended with the space
+// bar, a new game from the menu at kPlayAt, then `playSeconds` of play with `playKeys`
+// (times from the start of play).
 class FrameConsole final : public EmulatedConsole {
  public:
-  FrameConsole(std::deque<TimedKey> keys, double playSeconds)
-      : keys_(std::move(keys)), playSeconds_(playSeconds) {}
+  static constexpr double kPlayAt = 4.0;  // the title is over by then
 
-  std::vector<std::size_t> playFrames;  // bytes of each non-empty frame of the game
-  std::size_t firstFrame = 0;           // the first frame: the whole screen
-  double playStarted = -1;
+  FrameConsole(const std::vector<TimedKey>& playKeys, double playSeconds)
+      : keys_{{0, "c"}, {0, " "}, {kPlayAt, "2"}}, playSeconds_(playSeconds) {
+    for (const TimedKey& key : playKeys) keys_.push_back({kPlayAt + key.at, key.key});
+  }
+
+  std::vector<std::size_t> playFrames;         // bytes of each non-empty frame of the game
+  std::size_t firstFrame = 0;                  // the first frame: the whole screen
   std::vector<Screen>* playScreens = nullptr;  // when set, each screen of the game framed
+
+  // Runs the program until the play time is over.
+  void run() {
+    Game game(*this);
+    try {
+      game.startUp();
+    } catch (const Stop&) {
+    }
+  }
 
   std::string readKey() override {
     std::string key = EmulatedConsole::readKey();
     if (!keys_.empty() && emulatedSeconds() >= keys_.front().at) {
+      // The first key from kPlayAt on is the menu's choice that starts the game.
+      if (playStarted_ < 0 && keys_.front().at >= kPlayAt) playStarted_ = emulatedSeconds();
       key = keys_.front().key;
       keys_.pop_front();
-      if (key == "play") {  // the menu's choice that starts the game
-        key = "2";
-        playStarted = emulatedSeconds();
-      }
     }
     return key;
   }
@@ -78,10 +92,10 @@ class FrameConsole final : public EmulatedConsole {
     nextFrame_ += 1'000'000'000 / 60;
     const std::size_t bytes = renderer_.frame(screen()).size();
     if (firstFrame == 0) firstFrame = bytes;
-    if (playStarted < 0) return;
+    if (playStarted_ < 0) return;
     if (bytes != 0) playFrames.push_back(bytes);
     if (playScreens != nullptr) playScreens->push_back(screen());
-    if (emulatedSeconds() - playStarted > playSeconds_) throw Stop{};
+    if (emulatedSeconds() - playStarted_ > playSeconds_) throw Stop{};
   }
   double localClockSeconds() override { return 12 * 3600.0; }
 
@@ -89,6 +103,7 @@ class FrameConsole final : public EmulatedConsole {
   Renderer renderer_;
   std::deque<TimedKey> keys_;
   double playSeconds_;
+  double playStarted_ = -1;
   std::int64_t nextFrame_ = 0;
 };
 
@@ -101,18 +116,9 @@ struct FrameFigures {
   double bytesPerSecond;  // emulated
 };
 
-// Start-up answered with "c", the title ended with the space bar, a new game from the
-// menu, then `playSeconds` of play with `playKeys` (times from the start of play).
 FrameFigures emulatedFrames(const std::vector<TimedKey>& playKeys, double playSeconds) {
-  constexpr double kPlayAt = 4.0;  // the title is over by then
-  std::deque<TimedKey> keys{{0, "c"}, {0, " "}, {kPlayAt, "play"}};
-  for (const TimedKey& key : playKeys) keys.push_back({kPlayAt + key.at, key.key});
-  FrameConsole console(std::move(keys), playSeconds);
-  Game game(console);
-  try {
-    game.startUp();
-  } catch (const Stop&) {
-  }
+  FrameConsole console(playKeys, playSeconds);
+  console.run();
   std::vector<std::size_t> frames = console.playFrames;
   FrameFigures figures{console.firstFrame, frames.size(), 0, 0, 0, 0};
   if (frames.empty()) return figures;
@@ -336,14 +342,10 @@ void printTerminalTable() {
 // How long the renderer takes for one frame of play (an enemy step, the status line).
 void BM_RenderPlayFrames(benchmark::State& bench) {
   // Ten seconds of play with no keys, as the frames show it.
-  FrameConsole console({{0, "c"}, {0, " "}, {4, "play"}}, 10);
+  FrameConsole console({}, 10);
   std::vector<Screen> screens;
   console.playScreens = &screens;
-  Game game(console);
-  try {
-    game.startUp();
-  } catch (const Stop&) {
-  }
+  console.run();
   std::size_t bytes = 0;
   std::size_t frames = 0;
   for (auto _ : bench) {
