@@ -106,7 +106,7 @@ TEST_F(Laser, HitsAFreshlyRespawnedEnemyBeforeItIsDrawn) {
   }
 }
 
-using LaserInFlight = ObservedPlayTest;
+using LaserInFlight = PlayTest;
 
 // Nothing is decided while the beam is on the screen: through all 36 waits of a shot that
 // is going to hit, the enemy stays drawn and the score, lives and enemy stay as they were.

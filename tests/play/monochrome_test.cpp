@@ -7,7 +7,7 @@
 namespace korvald::playtest {
 namespace {
 
-using Monochrome = ObservedPlayTest;
+using Monochrome = PlayTest;
 
 // With the monochrome table everything play draws is foreground 0 on background 1, none
 // of it blinking: the frame, a bomb and the ship it hits, the enemy, the ship redrawn,

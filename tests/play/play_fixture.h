@@ -16,11 +16,8 @@
 
 namespace korvald::playtest {
 
-// The enemy sprites the title sequence assigns: set A flies right, set B left.
-inline constexpr std::array<std::string_view, 4> kEnemySpriteA{
-    "             ▄██▄▄ ", "          ▄▄████▄▄ ", "    ▄▄▄███████▀▀   ", " ▀▀▀▀▀▀▀▀▀▀▀▀      "};
-inline constexpr std::array<std::string_view, 4> kEnemySpriteB{
-    " ▄▄██▄             ", " ▄▄████▄▄          ", "   ▀▀███████▄▄▄    ", "      ▀▀▀▀▀▀▀▀▀▀▀▀ "};
+using testing::kEnemySpriteA;
+using testing::kEnemySpriteB;
 
 // As start-up leaves it, plus the enemy sprites.
 inline void prepareForPlay(Game& game) {
@@ -48,12 +45,6 @@ inline double clockForRoll(int roll, int priorDraws = 0) {
   return 0;
 }
 
-inline std::string repeated(int count, const std::string& glyph) {
-  std::string out;
-  for (int n = 0; n < count; ++n) out += glyph;
-  return out;
-}
-
 // Whether `length` cells from (row, column) hold blanks.
 inline bool cellsBlank(const MemoryConsole& console, int row, int column, int length) {
   return console.text(row, column, length) == std::string(static_cast<std::size_t>(length), ' ');
@@ -66,27 +57,11 @@ inline bool cellShows(const MemoryConsole& console, int row, int column, int for
   return c.foreground == foreground && c.background == background && c.blink == blink;
 }
 
+// A game ready for play on an observing console: it forwards every call to `console`, and
+// a test may hook into it to look at the screen in the middle of an animation.
 class PlayTest : public ::testing::Test {
  protected:
   PlayTest() { prepareForPlay(game); }
-
-  bool blank(int row, int column, int length) const {
-    return cellsBlank(console, row, column, length);
-  }
-  bool shows(int row, int column, int foreground, int background, bool blink = false) const {
-    return cellShows(console, row, column, foreground, background, blink);
-  }
-
-  MemoryConsole console;
-  Game game{console};
-  GameState& state = game.state;
-};
-
-// The same game on an observing console, for tests that look at the screen in the middle
-// of an animation.
-class ObservedPlayTest : public ::testing::Test {
- protected:
-  ObservedPlayTest() { prepareForPlay(game); }
 
   bool blank(int row, int column, int length) const {
     return cellsBlank(console, row, column, length);

@@ -66,7 +66,7 @@ TEST_F(PlayerTick, SpaceFiresAndTheShotEndsWithinTheTick) {
   EXPECT_EQ(console.text(22, 30, 13), " Points:  10 ");
 }
 
-using PlayerTickShot = ObservedPlayTest;
+using PlayerTickShot = PlayTest;
 
 // The ship is redrawn before the shot: one a bomb left light red is light blue again, and
 // the beam rises from its centre, all through the climb and the erase.

@@ -13,26 +13,14 @@ namespace korvald {
 namespace {
 
 using testing::ExpectedScreen;
+using testing::kEnemySpriteA;
+using testing::kEnemySpriteB;
 using testing::repeat;
 
 const std::string kUp("\0H", 2);
 
 // Thrown from a key read to stop the sequence where a test wants to look.
 struct Stop {};
-
-// The enemy rows as they must be assigned.
-const std::vector<std::string> kSpriteA = {
-    "             ▄██▄▄ ",
-    "          ▄▄████▄▄ ",
-    "    ▄▄▄███████▀▀   ",
-    " ▀▀▀▀▀▀▀▀▀▀▀▀      ",
-};
-const std::vector<std::string> kSpriteB = {
-    " ▄▄██▄             ",
-    " ▄▄████▄▄          ",
-    "   ▀▀███████▄▄▄    ",
-    "      ▀▀▀▀▀▀▀▀▀▀▀▀ ",
-};
 
 class TitleSequence : public ::testing::Test {
  protected:
@@ -54,7 +42,7 @@ TEST_F(TitleSequence, FinishedScreenBeforeTheFirstKeyRead) {
   expected.putRows(1, 24, 1, repeat("█", 79), 9, 0);  // row 25 and column 80 stay blank
   for (int row = 0; row < 6; ++row) expected.put(10 + row, 14, kTitleLogo[row], 9, 0);
   expected.put(18, 15, "░░░▒▒▓▓██             KORVALD            ██▓▓▒▒░░░", 14, 5);
-  for (int row = 0; row < 4; ++row) expected.put(4 + row, 30, kSpriteA[row], 10, 0);
+  for (int row = 0; row < 4; ++row) expected.put(4 + row, 30, kEnemySpriteA[row], 10, 0);
   expected.put(8, 26, " │  Press [SPACE] To Begin  │ ", 15, 0);
 
   bool looked = false;
@@ -81,8 +69,8 @@ TEST_F(TitleSequence, AssignsBothSpriteSetsSetBTheMirrorOfSetA) {
   console.onRead = [](const std::string&) { throw Stop{}; };
   EXPECT_THROW(game.runTitleSequence(), Stop);
   for (std::size_t row = 0; row < 4; ++row) {
-    EXPECT_EQ(cp437::toUtf8(game.state.enemySpriteA[row]), kSpriteA[row]);
-    EXPECT_EQ(cp437::toUtf8(game.state.enemySpriteB[row]), kSpriteB[row]);
+    EXPECT_EQ(cp437::toUtf8(game.state.enemySpriteA[row]), kEnemySpriteA[row]);
+    EXPECT_EQ(cp437::toUtf8(game.state.enemySpriteB[row]), kEnemySpriteB[row]);
     std::string mirrored = game.state.enemySpriteA[row];
     std::reverse(mirrored.begin(), mirrored.end());
     EXPECT_EQ(game.state.enemySpriteB[row], mirrored);

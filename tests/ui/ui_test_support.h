@@ -22,6 +22,12 @@ inline constexpr ColorTable kColorMonitor{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 
 // a colour written as a fixed code shows up where a role would not.
 inline constexpr ColorTable kMonochromeMonitor{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
+// The enemy rows the title must assign: set A flies right, set B left.
+inline constexpr std::array<std::string_view, 4> kEnemySpriteA{
+    "             ▄██▄▄ ", "          ▄▄████▄▄ ", "    ▄▄▄███████▀▀   ", " ▀▀▀▀▀▀▀▀▀▀▀▀      "};
+inline constexpr std::array<std::string_view, 4> kEnemySpriteB{
+    " ▄▄██▄             ", " ▄▄████▄▄          ", "   ▀▀███████▄▄▄    ", "      ▀▀▀▀▀▀▀▀▀▀▀▀ "};
+
 // The strings and colours start-up and the colour prompt prepare, written out in full so
 // a fault in start-up does not show up here.
 inline void prepareGame(Game& game) {
