@@ -24,10 +24,10 @@
 #include <utility>
 #include <vector>
 
-#include "console/emulated_console.h"
-#include "console/renderer.h"
-#include "console/terminal_console.h"
-#include "game.h"
+#include "machine/emulated_console.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/terminal_console.h"
+#include "game/game.h"
 
 namespace korvald {
 namespace {

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "console/terminal_console.h"
-#include "game.h"
+#include "platform/terminal/terminal_console.h"
+#include "game/game.h"
 
 int main() {
   using namespace korvald;

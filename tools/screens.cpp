@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/memory_console.h"
-#include "console/renderer.h"
-#include "game.h"
-#include "ui/observing_console.h"
+#include "machine/cp437.h"
+#include "machine/memory_console.h"
+#include "platform/terminal/renderer.h"
+#include "game/game.h"
+#include "game/ui/observing_console.h"
 
 namespace korvald {
 namespace {

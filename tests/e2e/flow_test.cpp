@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/observing_console.h"
-#include "ui/ui_test_support.h"
+#include "game/ui/observing_console.h"
+#include "game/ui/ui_test_support.h"
 
 namespace korvald {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "game.h"
-#include "ui/observing_console.h"
+#include "game/game.h"
+#include "game/ui/observing_console.h"
 
 // Live heap blocks and bytes, counted by replacing the global allocation functions.
 namespace {

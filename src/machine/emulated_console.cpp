@@ -1,0 +1,121 @@
+#include "machine/emulated_console.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace korvald {
+
+int EmulatedConsole::integerArgument(float value) {
+  if (!std::isfinite(value) || std::fabs(value) > 2147483520.0f) throw IllegalFunctionCall();
+  return static_cast<int>(std::nearbyint(value));
+}
+
+std::int64_t EmulatedConsole::toneNanoseconds(int duration) {
+  return std::int64_t{duration} * 10'000'000'000 / 182;
+}
+
+void EmulatedConsole::spend(std::int64_t nanoseconds) {
+  if (nanoseconds <= 0) return;
+  now_ += nanoseconds;
+  timePassed();
+}
+
+void EmulatedConsole::locate(float row, float column) {
+  spend(costs_.perCall);
+  screen_.locate(integerArgument(row), integerArgument(column));
+}
+
+void EmulatedConsole::setColor(float foreground, float background) {
+  spend(costs_.perCall);
+  screen_.setColor(integerArgument(foreground), integerArgument(background));
+}
+
+void EmulatedConsole::setColor(float foreground) {
+  spend(costs_.perCall);
+  screen_.setColor(integerArgument(foreground));
+}
+
+void EmulatedConsole::print(const std::string& text, bool lineBreak) {
+  const int cells = screen_.print(text, lineBreak);
+  spend(costs_.perCall + costs_.perCell * cells);
+}
+
+void EmulatedConsole::printText(const std::string& text) {
+  print(text, true);
+}
+
+void EmulatedConsole::printTextInline(const std::string& text) {
+  print(text, false);
+}
+
+void EmulatedConsole::printNumber(float value) {
+  const double whole = std::nearbyint(static_cast<double>(value));
+  char digits[64];
+  std::snprintf(digits, sizeof digits, "%s%.0f ", whole < 0 ? "-" : " ", std::fabs(whole));
+  print(digits, true);
+}
+
+void EmulatedConsole::clearScreen() {
+  spend(costs_.perCall);
+  screen_.clear();
+}
+
+void EmulatedConsole::setTextWindow(float top, float bottom) {
+  spend(costs_.perCall);
+  screen_.setTextWindow(integerArgument(top), integerArgument(bottom));
+}
+
+std::string EmulatedConsole::readKey() {
+  spend(costs_.perCall);
+  collectKeys();
+  return keys_.pop();
+}
+
+std::string EmulatedConsole::repeatChar(float count, float code) {
+  spend(costs_.perCall);
+  const int n = integerArgument(count);
+  const int c = integerArgument(code);
+  if (n < 0 || n > 255 || c < 0 || c > 255) throw IllegalFunctionCall();
+  return std::string(static_cast<std::size_t>(n), static_cast<char>(c));
+}
+
+std::string EmulatedConsole::spaces(float count) {
+  return repeatChar(count, ' ');
+}
+
+void EmulatedConsole::playTone(float frequency, float duration) {
+  spend(costs_.perCall);
+  const int hertz = integerArgument(frequency);
+  const int ticks = integerArgument(duration);
+  if (hertz < 37 || hertz > 32767 || ticks < 0 || ticks > 65535) throw IllegalFunctionCall();
+  spend(toneEnds_ - now_);  // a tone still sounding is heard to its end first
+  toneEnds_ = now_ + toneNanoseconds(ticks);
+  toneStarted(hertz, ticks);
+}
+
+float EmulatedConsole::secondsSinceMidnight() {
+  spend(costs_.perCall);
+  const double seconds = std::fmod(localClockSeconds(), 86400.0);
+  return static_cast<float>(std::floor(seconds * 100.0) / 100.0);
+}
+
+void EmulatedConsole::seedRandom(double seed) {
+  spend(costs_.perCall);
+  random_.seed(seed);
+}
+
+float EmulatedConsole::randomFraction() {
+  spend(costs_.perCall);
+  return random_.next();
+}
+
+void EmulatedConsole::endProgram() {
+  throw ProgramExit{0};
+}
+
+void EmulatedConsole::busyWait(float count) {
+  const int counts = integerArgument(count);
+  spend(costs_.perCall + costs_.perCount * (counts > 0 ? counts : 0));
+}
+
+}  // namespace korvald

@@ -1,0 +1,76 @@
+#pragma once
+// The period machine behind every console: the screen model, the emulated clock and its
+// costs, the random generator, the type-ahead queue and the tone timing. A platform
+// console derives from it and supplies only what touches the outside world.
+#include <cstdint>
+
+#include "machine/key_buffer.h"
+#include "machine/machine_costs.h"
+#include "machine/random_generator.h"
+#include "machine/screen.h"
+#include "machine/text_console.h"
+
+namespace korvald {
+
+class EmulatedConsole : public TextConsole {
+ public:
+  explicit EmulatedConsole(MachineCosts costs = kPeriodMachine) : costs_(costs) {}
+
+  void locate(float row, float column) override;
+  void setColor(float foreground, float background) override;
+  void setColor(float foreground) override;
+  void printText(const std::string& text) override;
+  void printTextInline(const std::string& text) override;
+  void printNumber(float value) override;
+  void clearScreen() override;
+  void setTextWindow(float top, float bottom) override;
+  std::string readKey() override;
+  std::string repeatChar(float count, float code) override;
+  std::string spaces(float count) override;
+  void playTone(float frequency, float duration) override;
+  float secondsSinceMidnight() override;
+  void seedRandom(double seed) override;
+  float randomFraction() override;
+  [[noreturn]] void endProgram() override;
+  void busyWait(float count) override;
+
+  const Screen& screen() const { return screen_; }
+  // Emulated time since the machine started.
+  std::int64_t emulatedNanoseconds() const { return now_; }
+  double emulatedSeconds() const { return static_cast<double>(now_) * 1e-9; }
+  const MachineCosts& costs() const { return costs_; }
+  // How many keys wait in the type-ahead queue.
+  std::size_t queuedKeys() const { return keys_.size(); }
+
+  // The length of a tone of `duration` ticks (1/18.2 s each).
+  static std::int64_t toneNanoseconds(int duration);
+  // Rounds a numeric argument to the nearest integer, ties to even; throws
+  // IllegalFunctionCall for a value no integer argument can take.
+  static int integerArgument(float value);
+
+ protected:
+  // Called at the start of every readKey(): move keys that have arrived into typeAhead().
+  virtual void collectKeys() {}
+  // Called whenever the emulated clock has moved on.
+  virtual void timePassed() {}
+  // Local clock time in seconds since midnight.
+  virtual double localClockSeconds() = 0;
+  // A tone starts now (its wait for an earlier tone is already over).
+  virtual void toneStarted(int /*frequency*/, int /*duration*/) {}
+
+  KeyBuffer& typeAhead() { return keys_; }
+  Screen& mutableScreen() { return screen_; }
+  void spend(std::int64_t nanoseconds);
+
+ private:
+  void print(const std::string& text, bool lineBreak);
+
+  MachineCosts costs_;
+  Screen screen_;
+  RandomGenerator random_;
+  KeyBuffer keys_;
+  std::int64_t now_ = 0;
+  std::int64_t toneEnds_ = 0;
+};
+
+}  // namespace korvald

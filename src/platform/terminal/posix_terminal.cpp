@@ -1,0 +1,203 @@
+#include "platform/terminal/posix_terminal.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace korvald {
+namespace {
+
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
+
+// A signal handler can reach nothing but globals; this one descriptor is the whole of it.
+// The handler only writes the signal's number into the pipe, and the console reads it
+// where it waits anyway.
+std::atomic<int> signalPipe{-1};
+
+extern "C" void noteSignal(int number) {
+  const int savedErrno = errno;
+  const auto byte = static_cast<unsigned char>(number);
+  const int fd = signalPipe.load(std::memory_order_relaxed);
+  if (fd >= 0) {
+    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+  }
+  errno = savedErrno;
+}
+
+void setFlags(int fd, int descriptorFlags, int statusFlags) {
+  ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | descriptorFlags);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | statusFlags);
+}
+
+}  // namespace
+
+PosixTerminal::PosixTerminal() {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    throw TerminalUnavailable("standard input and output must be a terminal");
+  }
+  if (::tcgetattr(STDIN_FILENO, &saved_) != 0) {
+    throw TerminalUnavailable("cannot read the terminal settings");
+  }
+  int fds[2];
+  if (::pipe(fds) != 0) throw TerminalUnavailable("cannot create a pipe for signals");
+  pipeRead_ = fds[0];
+  pipeWrite_ = fds[1];
+  setFlags(pipeRead_, FD_CLOEXEC, O_NONBLOCK);
+  setFlags(pipeWrite_, FD_CLOEXEC, O_NONBLOCK);
+  signalPipe.store(pipeWrite_);
+  active_ = true;
+  installHandlers();
+  enterRawMode();
+}
+
+void PosixTerminal::installHandlers() {
+  struct sigaction action {};
+  action.sa_handler = noteSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int number : kHandledSignals) {
+    SavedHandler saved{number, {}};
+    if (::sigaction(number, &action, &saved.action) == 0) savedHandlers_.push_back(saved);
+  }
+}
+
+void PosixTerminal::restoreHandlers() {
+  for (const auto& saved : savedHandlers_) ::sigaction(saved.signal, &saved.action, nullptr);
+  savedHandlers_.clear();
+}
+
+void PosixTerminal::enterRawMode() const {
+  termios raw = saved_;
+  // Every key as a byte the moment it is typed: no echo, no line editing, no signals from
+  // Ctrl+C or Ctrl+Z (the console decides what they mean), no flow control, no CR to LF.
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  // read() returns at once with what there is; poll() does the waiting.
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  write(kHideCursor);
+}
+
+void PosixTerminal::leaveRawMode() const {
+  std::string out = "\x1b[0m\x1b[?25h";
+  if (pictureRows_ > 0) {
+    // Down from the picture's last row; at the terminal's bottom this scrolls one line.
+    out += "\x1b[";
+    out += std::to_string(pictureRows_);
+    out += "H\r\n";
+  }
+  write(out);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+}
+
+void PosixTerminal::restore() noexcept {
+  if (!active_) return;
+  active_ = false;
+  leaveRawMode();
+  restoreHandlers();
+  signalPipe.store(-1);
+  ::close(pipeRead_);
+  ::close(pipeWrite_);
+  pipeRead_ = pipeWrite_ = -1;
+}
+
+void PosixTerminal::suspend() {
+  if (!active_) return;
+  leaveRawMode();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &stop, &ours);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  // The whole process group stops, as it would for the terminal's own Ctrl+Z, so that a
+  // script that started the game stops with it. Returns once the shell continues us.
+  ::kill(0, SIGTSTP);
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  enterRawMode();
+}
+
+void PosixTerminal::reenter() {
+  if (active_) enterRawMode();
+}
+
+PosixTerminal::Size PosixTerminal::size() const {
+  winsize window{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0) return {0, 0};
+  return {window.ws_row, window.ws_col};
+}
+
+void PosixTerminal::write(std::string_view bytes) const {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd out{STDOUT_FILENO, POLLOUT, 0};
+      ::poll(&out, 1, 100);
+    } else {
+      return;  // the terminal is gone; there is no one left to show anything to
+    }
+  }
+}
+
+PosixTerminal::Wake PosixTerminal::wait(std::int64_t nanoseconds, std::string& input) {
+  Wake wake;
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {pipeRead_, POLLIN, 0}};
+  // Rounded up: a wait is never shorter than asked, so a caller never polls in a loop
+  // with nothing left to wait for.
+  const int milliseconds =
+      nanoseconds < 0 ? -1 : static_cast<int>((nanoseconds + 999'999) / 1'000'000);
+  if (::poll(fds, 2, milliseconds) < 0) return wake;  // EINTR: the signal is in the pipe
+  if (fds[1].revents & POLLIN) {
+    unsigned char numbers[64];
+    ssize_t count;
+    while ((count = ::read(pipeRead_, numbers, sizeof numbers)) > 0) {
+      wake.signals.insert(wake.signals.end(), numbers, numbers + count);
+    }
+  }
+  if (fds[0].revents & POLLIN) {
+    char bytes[4096];
+    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count > 0) {
+      input.append(bytes, static_cast<std::size_t>(count));
+    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+      wake.hangUp = true;  // readable yet nothing to read: the other end has closed
+    }
+  } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    wake.hangUp = true;
+  }
+  return wake;
+}
+
+std::int64_t PosixTerminal::monotonicNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+double PosixTerminal::localSecondsSinceMidnight() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  ::localtime_r(&now.tv_sec, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec * 1e-9;
+}
+
+}  // namespace korvald

@@ -1,0 +1,223 @@
+#include "platform/terminal/renderer.h"
+
+#include "machine/cp437.h"
+
+namespace korvald {
+namespace {
+
+constexpr std::string_view kBeginSynchronized = "\x1b[?2026h";
+constexpr std::string_view kEndSynchronized = "\x1b[?2026l";
+// Back to the default colours, cursor home, and the whole terminal blank.
+constexpr std::string_view kClear = "\x1b[0m\x1b[H\x1b[2J";
+
+// The ANSI colour of each VGA colour 0..7: VGA counts blue, green, red as bits 0, 1, 2,
+// ANSI the other way round.
+constexpr int kAnsiOfVga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr std::uint32_t kVgaPalette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// Codes that show no glyph: their foreground and blinking make no difference.
+bool isBlank(std::uint8_t code) {
+  return code == ' ' || code == 0 || code == 255;
+}
+
+// A cell as it looks: two cells that look alike compare equal.
+Cell visible(const Cell& cell) {
+  if (isBlank(cell.code)) return Cell{' ', 0, cell.background, false};
+  return cell;
+}
+
+void appendNumber(std::string& out, int value) {
+  char digits[12];
+  int length = 0;
+  do {
+    digits[length++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  while (length > 0) out += digits[--length];
+}
+
+std::size_t glyphBytes(std::uint8_t code) {
+  if (isBlank(code)) return 1;
+  const char32_t point = cp437::toUnicode(code);
+  return point < 0x80 ? 1 : point < 0x800 ? 2 : 3;
+}
+
+std::size_t index(int row, int column) {
+  return static_cast<std::size_t>((row - 1) * Screen::kColumns + (column - 1));
+}
+
+// The length of "ESC [ n <final>" with n left out when it is 1.
+std::size_t relativeMoveBytes(int count) {
+  return count == 1 ? 3 : count < 10 ? 4 : 5;
+}
+
+}  // namespace
+
+std::uint32_t Renderer::vgaRgb(int color) {
+  return kVgaPalette[color & 15];
+}
+
+std::string Renderer::frame(const Screen& screen) {
+  if (valid_ && screen.revision() == revision_) return {};
+  revision_ = screen.revision();
+  std::string out;
+  out.reserve(valid_ ? 256 : 8192);
+  out += kBeginSynchronized;
+  const std::size_t empty = out.size();
+  const bool full = !valid_;
+  if (full) {
+    out += kClear;
+    row_ = 1;
+    column_ = 1;
+    current_ = Attributes{};
+    valid_ = true;
+  }
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      const Cell wanted = visible(screen.cell(row, column));
+      Cell& shown = shown_[index(row, column)];
+      if (!full && wanted == shown) continue;
+      moveTo(out, row, column);
+      writeCell(out, wanted);
+      shown = wanted;
+      if (column < Screen::kColumns) {
+        column_ = column + 1;
+      } else {
+        row_ = 0;  // some terminals wrap at once, some wait for the next glyph
+      }
+    }
+  }
+  if (out.size() == empty) return {};  // revised, yet every cell looks as it did
+  out += kEndSynchronized;
+  return out;
+}
+
+void Renderer::moveTo(std::string& out, int row, int column) {
+  if (row_ == row && column_ == column) return;
+
+  // Absolute: ESC [ row ; column H, with the parts that are 1 left out.
+  std::size_t best = 3 + (row > 1 || column > 1 ? (row > 9 ? 2 : 1) : 0) +
+                     (column > 1 ? 1 + (column > 9 ? 2 : 1) : 0);
+  enum class Move { Absolute, Forward, Rewrite, ColumnOnly, Down } move = Move::Absolute;
+
+  if (row_ == row) {
+    const int gap = column - column_;
+    if (gap > 0) {
+      if (relativeMoveBytes(gap) < best) {
+        best = relativeMoveBytes(gap);
+        move = Move::Forward;
+      }
+      // Writing the skipped cells again is shorter still when they need no colour change.
+      std::size_t rewrite = 0;
+      bool same = true;
+      for (int c = column_; c < column && same; ++c) {
+        const Cell& cell = shown_[index(row, c)];
+        same = cell.background == current_.background &&
+               (isBlank(cell.code) ||
+                (cell.foreground == current_.foreground && cell.blink == current_.blink));
+        rewrite += glyphBytes(cell.code);
+      }
+      if (same && rewrite < best) {
+        best = rewrite;
+        move = Move::Rewrite;
+      }
+    } else {
+      const std::size_t columnOnly = 3 + (column > 1 ? (column > 9 ? 2 : 1) : 0);
+      if (columnOnly < best) {
+        best = columnOnly;
+        move = Move::ColumnOnly;
+      }
+    }
+  } else if (row_ != 0 && column_ == column && row > row_ && relativeMoveBytes(row - row_) < best) {
+    move = Move::Down;
+  }
+
+  switch (move) {
+    case Move::Absolute:
+      out += "\x1b[";
+      if (row > 1 || column > 1) appendNumber(out, row);
+      if (column > 1) {
+        out += ';';
+        appendNumber(out, column);
+      }
+      out += 'H';
+      break;
+    case Move::Forward:
+    case Move::Down: {
+      const int count = move == Move::Forward ? column - column_ : row - row_;
+      out += "\x1b[";
+      if (count > 1) appendNumber(out, count);
+      out += move == Move::Forward ? 'C' : 'B';
+      break;
+    }
+    case Move::Rewrite:
+      for (int c = column_; c < column; ++c) writeCell(out, shown_[index(row, c)]);
+      break;
+    case Move::ColumnOnly:
+      out += "\x1b[";
+      if (column > 1) appendNumber(out, column);
+      out += 'G';
+      break;
+  }
+  row_ = row;
+  column_ = column;
+}
+
+void Renderer::writeCell(std::string& out, const Cell& cell) {
+  if (isBlank(cell.code)) {
+    // A blank shows only its background; keep whatever foreground is set.
+    setAttributes(out, Attributes{current_.foreground, cell.background, current_.blink});
+    out += ' ';
+    return;
+  }
+  setAttributes(out, Attributes{cell.foreground, cell.background, cell.blink});
+  cp437::appendUtf8(out, cp437::toUnicode(cell.code));
+}
+
+void Renderer::setAttributes(std::string& out, const Attributes& wanted) {
+  if (wanted == current_) return;
+  out += "\x1b[";
+  bool first = true;
+  const auto separate = [&] {
+    if (!first) out += ';';
+    first = false;
+  };
+  if (wanted.foreground != current_.foreground) {
+    separate();
+    appendColor(out, wanted.foreground, false);
+  }
+  if (wanted.background != current_.background) {
+    separate();
+    appendColor(out, wanted.background, true);
+  }
+  if (wanted.blink != current_.blink) {
+    separate();
+    out += wanted.blink ? "5" : "25";
+  }
+  out += 'm';
+  current_ = wanted;
+}
+
+void Renderer::appendColor(std::string& out, int color, bool background) const {
+  if (mode_ == ColorMode::TrueColor) {
+    const std::uint32_t rgb = vgaRgb(color);
+    out += background ? "48;2;" : "38;2;";
+    appendNumber(out, static_cast<int>(rgb >> 16));
+    out += ';';
+    appendNumber(out, static_cast<int>((rgb >> 8) & 0xFF));
+    out += ';';
+    appendNumber(out, static_cast<int>(rgb & 0xFF));
+    return;
+  }
+  if (background) {
+    appendNumber(out, 40 + kAnsiOfVga[color & 7]);
+  } else {
+    appendNumber(out, (color < 8 ? 30 : 90) + kAnsiOfVga[color & 7]);
+  }
+}
+
+}  // namespace korvald

@@ -1,0 +1,56 @@
+#pragma once
+// Brings a VT/ANSI terminal from what it shows to what the Screen holds: only the cells
+// that differ, with the fewest cursor moves and colour changes, as the bytes of one frame.
+// It knows nothing of file descriptors, so it runs in tests without a terminal.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "machine/screen.h"
+
+namespace korvald {
+
+enum class ColorMode {
+  Ansi16,     // the terminal's own sixteen colours
+  TrueColor,  // the exact VGA palette as 24-bit colours
+};
+
+class Renderer {
+ public:
+  explicit Renderer(ColorMode mode = ColorMode::Ansi16) : mode_(mode) {}
+
+  // The bytes of one frame that make the terminal show `screen` in its top left corner,
+  // wrapped in synchronized output; "" when it shows that already. The first frame, and
+  // the first after invalidate(), clears the terminal and draws every cell.
+  std::string frame(const Screen& screen);
+  // The terminal's contents are unknown (it was resized, or another program drew on it).
+  void invalidate() { valid_ = false; }
+
+  // The colour a VGA colour code (0..15) shows as in the VGA palette, as 0xRRGGBB.
+  static std::uint32_t vgaRgb(int color);
+
+ private:
+  struct Attributes {
+    int foreground = -1;  // -1: the terminal's default or not known
+    int background = -1;
+    bool blink = false;
+    friend bool operator==(const Attributes&, const Attributes&) = default;
+  };
+
+  void moveTo(std::string& out, int row, int column);
+  void setAttributes(std::string& out, const Attributes& wanted);
+  void appendColor(std::string& out, int color, bool background) const;
+  void writeCell(std::string& out, const Cell& cell);
+
+  ColorMode mode_;
+  bool valid_ = false;
+  std::uint64_t revision_ = 0;
+  std::array<Cell, Screen::kRows * Screen::kColumns> shown_{};
+  // The terminal's cursor and colours as the bytes written so far leave them; a row of 0
+  // means the position is not known (after the last column, where terminals differ).
+  int row_ = 0;
+  int column_ = 0;
+  Attributes current_;
+};
+
+}  // namespace korvald

@@ -1,0 +1,288 @@
+#include "platform/terminal/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "machine/cp437.h"
+
+namespace korvald {
+namespace {
+
+// A terminal that understands exactly the sequences a renderer may use, so that a frame can
+// be checked by its effect. Anything else fails the test.
+class ModelTerminal {
+ public:
+  struct Glyph {
+    std::uint8_t code = ' ';
+    int foreground = -1;
+    int background = -1;
+    bool blink = false;
+  };
+
+  void apply(std::string_view bytes) {
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+      const auto byte = static_cast<unsigned char>(bytes[pos]);
+      if (byte == 0x1B) {
+        ASSERT_LT(pos + 1, bytes.size());
+        ASSERT_EQ(bytes[pos + 1], '[');
+        std::size_t end = pos + 2;
+        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+        ASSERT_LT(end, bytes.size());
+        control(bytes.substr(pos + 2, end - pos - 2), bytes[end]);
+        pos = end + 1;
+        continue;
+      }
+      ASSERT_GE(byte, 0x20) << "control byte in a frame";
+      char32_t point = byte;
+      int extra = byte < 0x80 ? 0 : byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
+      if (extra > 0) point = byte & (0x3F >> extra);
+      for (++pos; extra > 0; --extra, ++pos) point = (point << 6) | (bytes[pos] & 0x3F);
+      const auto code = cp437::fromUnicode(point);
+      ASSERT_TRUE(code.has_value()) << "glyph without a CP437 code";
+      ASSERT_GE(row_, 1);
+      ASSERT_LE(column_, 80) << "written past the last column";
+      cells_[(row_ - 1) * 80 + column_ - 1] = {*code, foreground_, background_, blink_};
+      ++column_;
+    }
+  }
+
+  // The cell as the player sees it; blanks show only their background.
+  Cell seen(int row, int column) const {
+    const Glyph& g = cells_[(row - 1) * 80 + column - 1];
+    EXPECT_GE(g.background, 0) << "cell " << row << "," << column << " in the default colour";
+    const bool blank = g.code == ' ' || g.code == 0xFF;
+    return Cell{blank ? std::uint8_t{' '} : g.code,
+                static_cast<std::uint8_t>(blank ? 0 : g.foreground),
+                static_cast<std::uint8_t>(g.background), !blank && g.blink};
+  }
+
+ private:
+  static int number(std::string_view text) {
+    int value = 0;
+    for (const char c : text) value = value * 10 + (c - '0');
+    return value;
+  }
+  static std::vector<int> numbers(std::string_view params) {
+    std::vector<int> values;
+    std::size_t from = 0;
+    while (from <= params.size()) {
+      const std::size_t to = std::min(params.find(';', from), params.size());
+      values.push_back(to == from ? -1 : number(params.substr(from, to - from)));
+      from = to + 1;
+    }
+    return values;
+  }
+  static int vgaOfAnsi(int ansi) {
+    static const int map[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return map[ansi];
+  }
+  static int vgaOfRgb(int r, int g, int b) {
+    for (int color = 0; color < 16; ++color) {
+      if (Renderer::vgaRgb(color) == static_cast<std::uint32_t>(r << 16 | g << 8 | b)) return color;
+    }
+    ADD_FAILURE() << "colour outside the VGA palette";
+    return 0;
+  }
+
+  void control(std::string_view params, char final) {
+    if (params == "?2026") return;
+    const auto n = numbers(params);
+    const int first = n[0] == -1 ? 1 : n[0];
+    switch (final) {
+      case 'H':
+        row_ = first;
+        column_ = n.size() > 1 && n[1] != -1 ? n[1] : 1;
+        return;
+      case 'C':
+        column_ += first;
+        return;
+      case 'B':
+        row_ += first;
+        return;
+      case 'G':
+        column_ = first;
+        return;
+      case 'J':
+        ASSERT_EQ(n[0], 2);
+        for (auto& g : cells_) g = Glyph{' ', foreground_, background_, false};
+        return;
+      case 'm':
+        break;
+      default:
+        FAIL() << "unexpected sequence ending in " << final;
+    }
+    for (std::size_t i = 0; i < n.size(); ++i) {
+      const int p = n[i] == -1 ? 0 : n[i];
+      if (p == 0) {
+        foreground_ = background_ = -1;
+        blink_ = false;
+      } else if (p >= 30 && p <= 37) {
+        foreground_ = vgaOfAnsi(p - 30);
+      } else if (p >= 90 && p <= 97) {
+        foreground_ = 8 + vgaOfAnsi(p - 90);
+      } else if (p >= 40 && p <= 47) {
+        background_ = vgaOfAnsi(p - 40);
+      } else if (p == 5 || p == 25) {
+        blink_ = p == 5;
+      } else if ((p == 38 || p == 48) && i + 4 < n.size() && n[i + 1] == 2) {
+        (p == 38 ? foreground_ : background_) = vgaOfRgb(n[i + 2], n[i + 3], n[i + 4]);
+        i += 4;
+      } else {
+        FAIL() << "unexpected SGR " << p;
+      }
+    }
+  }
+
+  std::vector<Glyph> cells_ = std::vector<Glyph>(80 * 25);
+  int row_ = 1;
+  int column_ = 1;
+  int foreground_ = -1;
+  int background_ = -1;
+  bool blink_ = false;
+};
+
+Cell looks(const Cell& cell) {
+  const bool blank = cell.code == ' ' || cell.code == 0 || cell.code == 0xFF;
+  return blank ? Cell{' ', 0, cell.background, false} : cell;
+}
+
+void expectShows(const ModelTerminal& terminal, const Screen& screen, const char* when) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(terminal.seen(row, column), looks(screen.cell(row, column)))
+          << when << " at " << row << "," << column;
+    }
+  }
+}
+
+std::string wrapped(std::string_view body) {
+  return "\x1b[?2026h" + std::string(body) + "\x1b[?2026l";
+}
+
+TEST(Renderer, FirstFrameClearsAndDrawsEveryCell) {
+  Screen screen;
+  Renderer renderer;
+  const std::string frame = renderer.frame(screen);
+  const std::string start = "\x1b[?2026h\x1b[0m\x1b[H\x1b[2J";
+  EXPECT_EQ(frame.substr(0, start.size()), start);
+  ModelTerminal terminal;
+  terminal.apply(frame);
+  expectShows(terminal, screen, "first frame");
+}
+
+TEST(Renderer, NothingIsWrittenWhenNothingChanged) {
+  Screen screen;
+  Renderer renderer;
+  renderer.frame(screen);
+  EXPECT_EQ(renderer.frame(screen), "");
+  // Revised, but every cell looks the same: still nothing.
+  screen.locate(3, 3);
+  screen.print("   ", false);
+  EXPECT_EQ(renderer.frame(screen), "");
+}
+
+TEST(Renderer, OneChangedCellIsOneMoveOneColourAndOneGlyph) {
+  struct Case {
+    ColorMode mode;
+    int foreground, background;
+    std::string_view text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // VGA 14 (yellow) is bright ANSI 3, VGA 1 (blue) is ANSI 4.
+      {ColorMode::Ansi16, 14, 1, "A", wrapped("\x1b[5;10H\x1b[93;44mA")},
+      // Unchanged background: only the foreground is set; CP437 0xDB written as UTF-8.
+      {ColorMode::Ansi16, 4, 0, "\xdb", wrapped("\x1b[5;10H\x1b[31m\xe2\x96\x88")},
+      // Blinking yellow: foreground 30 is 14 blinking.
+      {ColorMode::Ansi16, 30, 0, "*", wrapped("\x1b[5;10H\x1b[93;5m*")},
+      {ColorMode::TrueColor, 6, 2, "x", wrapped("\x1b[5;10H\x1b[38;2;170;85;0;48;2;0;170;0mx")},
+  };
+  for (const auto& c : cases) {
+    Screen screen;
+    Renderer renderer(c.mode);
+    renderer.frame(screen);
+    // The first frame drew only blanks, so it set a background (black) and no foreground.
+    screen.locate(5, 10);
+    screen.setColor(c.foreground, c.background);
+    screen.print(c.text, false);
+    EXPECT_EQ(renderer.frame(screen), c.expected) << c.foreground << "/" << c.background;
+  }
+}
+
+TEST(Renderer, NearbyChangesUseShortMoves) {
+  Screen screen;
+  Renderer renderer;
+  renderer.frame(screen);
+  screen.locate(7, 20);
+  screen.print("a", false);
+  screen.locate(7, 22);  // one cell on: writing the blank between again is cheapest
+  screen.print("b", false);
+  screen.locate(7, 40);  // far on the same row: a relative move
+  screen.print("c", false);
+  screen.locate(8, 41);  // the next row, right under the cursor
+  screen.print("d", false);
+  EXPECT_EQ(renderer.frame(screen), wrapped("\x1b[7;20H\x1b[37ma b\x1b[17Cc\x1b[Bd"));
+}
+
+TEST(Renderer, AShipMoveWritesOnlyItsChangedCells) {
+  Screen screen;
+  Renderer renderer;
+  screen.setColor(15, 1);
+  screen.clear();
+  screen.locate(20, 10);
+  screen.print(" \xdc\xdb\xdc ", false);
+  renderer.frame(screen);
+  screen.locate(20, 11);  // one column right, with its blank first and last
+  screen.print(" \xdc\xdb\xdc ", false);
+  const std::string frame = renderer.frame(screen);
+  // Cells 11..14 change (15 stays a blank of the same background), in the colours the
+  // first frame left set.
+  EXPECT_EQ(frame, wrapped("\x1b[20;11H \xe2\x96\x84\xe2\x96\x88\xe2\x96\x84"));
+}
+
+TEST(Renderer, InvalidateRepaintsEverything) {
+  Screen screen;
+  screen.setColor(2, 4);
+  screen.clear();
+  Renderer renderer;
+  renderer.frame(screen);
+  renderer.invalidate();
+  ModelTerminal terminal;  // a terminal that lost what it showed
+  terminal.apply(renderer.frame(screen));
+  expectShows(terminal, screen, "after invalidate");
+}
+
+// Random drawing, frame after frame, in both colour modes: the model terminal must always
+// show what the screen holds.
+TEST(Renderer, RandomChangesKeepTheTerminalInStepWithTheScreen) {
+  for (const ColorMode mode : {ColorMode::Ansi16, ColorMode::TrueColor}) {
+    std::mt19937 random(7);
+    Screen screen;
+    screen.setTextWindow(1, 25);
+    Renderer renderer(mode);
+    ModelTerminal terminal;
+    for (int frame = 0; frame < 300; ++frame) {
+      const int changes = static_cast<int>(random() % 8);
+      for (int n = 0; n < changes; ++n) {
+        screen.setColor(static_cast<int>(random() % 32), static_cast<int>(random() % 16));
+        if (random() % 40 == 0) {
+          screen.clear();
+          continue;
+        }
+        screen.locate(static_cast<int>(1 + random() % 25), static_cast<int>(1 + random() % 80));
+        std::string text(random() % 12, ' ');
+        for (char& c : text) c = static_cast<char>(random() % 3 == 0 ? ' ' : random() % 256);
+        screen.print(text, random() % 2 == 0);
+      }
+      terminal.apply(renderer.frame(screen));
+      expectShows(terminal, screen, "random frame");
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvald
