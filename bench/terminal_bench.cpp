@@ -26,7 +26,9 @@
 
 #include "machine/emulated_console.h"
 #include "platform/terminal/renderer.h"
-#include "platform/terminal/terminal_console.h"
+#include "platform/terminal/terminal_host.h"
+#include "game/run_game.h"
+#include "machine/host_console.h"
 #include "game/game.h"
 
 namespace korvald {
@@ -188,17 +190,10 @@ std::optional<double> cpuSecondsOf(pid_t pid) {
   ChildReport report;
   const Clock::time_point start = Clock::now();
   try {
-    TerminalConsole console;
-    try {
-      Game game(console);
-      game.startUp();
-      report.status = 0;
-    } catch (const ProgramExit& exit) {
-      report.status = exit.status;
-    } catch (...) {
-      report.status = 70;
-    }
-    console.restore();
+    TerminalHost host;
+    HostConsole console(host);
+    report.status = playGame(console).status;
+    console.finish();
     report.emulatedSeconds = console.emulatedSeconds();
   } catch (...) {
     report.status = 1;

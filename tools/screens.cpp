@@ -15,7 +15,7 @@
 
 #include "machine/cp437.h"
 #include "machine/memory_console.h"
-#include "platform/terminal/renderer.h"
+#include "machine/vga_palette.h"
 #include "game/game.h"
 #include "game/ui/observing_console.h"
 
@@ -30,7 +30,7 @@ constexpr double kDouble = 2.5;  // half the distance between the lines of a dou
 // A VGA colour code as an SVG colour, from the palette the terminal's truecolor uses.
 std::string svgColour(int color) {
   char text[8];
-  std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(Renderer::vgaRgb(color)));
+  std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(vgaRgb(color)));
   return text;
 }
 

@@ -2,16 +2,16 @@
 
 namespace korvald {
 
-bool TerminalPace::due(std::int64_t emulated, std::uint64_t revision) {
+bool Pace::due(std::int64_t emulated, std::uint64_t revision) {
   if (revision > idleRevision_) {
     idle_ = false;
     idleRevision_ = kNotIdle;
-    nextDeadline_ = lastFrame_ + kFrameNanoseconds;
+    nextDeadline_ = lastFrame_ + frameNanoseconds_;
   }
   return emulated >= nextDeadline_;
 }
 
-std::int64_t TerminalPace::ahead(std::int64_t emulated, std::int64_t real) {
+std::int64_t Pace::ahead(std::int64_t emulated, std::int64_t real) {
   const std::int64_t difference = (emulated - emulatedBase_) - (real - realBase_);
   if (difference < -kLargestLag) {
     rebase(emulated, real);
@@ -20,15 +20,15 @@ std::int64_t TerminalPace::ahead(std::int64_t emulated, std::int64_t real) {
   return difference > 0 ? difference : 0;
 }
 
-void TerminalPace::framePresented(std::int64_t emulated, bool changed, bool mayIdle,
+void Pace::framePresented(std::int64_t emulated, bool changed, bool mayIdle,
                                   std::uint64_t revision) {
   lastFrame_ = emulated;
   idle_ = !changed && mayIdle;
   idleRevision_ = idle_ ? revision : kNotIdle;
-  nextDeadline_ = emulated + (idle_ ? kIdleFrameNanoseconds : kFrameNanoseconds);
+  nextDeadline_ = emulated + (idle_ ? kIdleFrameNanoseconds : frameNanoseconds_);
 }
 
-void TerminalPace::rebase(std::int64_t emulated, std::int64_t real) {
+void Pace::rebase(std::int64_t emulated, std::int64_t real) {
   emulatedBase_ = emulated;
   realBase_ = real;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Keeps real time in step with the emulated clock. The console asks mayBeDue() on every
+// Keeps real time in step with the emulated clock. The host console asks mayBeDue() on every
 // call, so those two compares are all the fast path costs; only at a frame deadline does
 // it read the real clock and learn how long to sleep.
 #include <cstdint>
@@ -7,10 +7,10 @@
 
 namespace korvald {
 
-class TerminalPace {
+class Pace {
  public:
-  // At most 60 frames per emulated second.
-  static constexpr std::int64_t kFrameNanoseconds = 1'000'000'000 / 60;
+  // At most `framesPerSecond` frames per emulated second (the host's refresh).
+  explicit Pace(int framesPerSecond = 60) : frameNanoseconds_(1'000'000'000 / framesPerSecond) {}
   // While nothing on the screen changes (the game waits at a prompt) the machine checks
   // in less often: each wake-up costs far more than the game's own waiting loop. A change
   // on the screen brings the ordinary frame rate back at once, and a key ends the wait.
@@ -41,6 +41,7 @@ class TerminalPace {
  private:
   static constexpr std::uint64_t kNotIdle = std::numeric_limits<std::uint64_t>::max();
 
+  std::int64_t frameNanoseconds_;
   std::int64_t emulatedBase_ = 0;
   std::int64_t realBase_ = 0;
   std::int64_t lastFrame_ = 0;

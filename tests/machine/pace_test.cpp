@@ -8,8 +8,8 @@ namespace {
 constexpr std::int64_t kMs = 1'000'000;
 
 // A game that changes the screen on every call of 20 us, for one emulated second.
-TEST(TerminalPace, ABusyScreenGetsAtMostSixtyFramesPerEmulatedSecond) {
-  TerminalPace pace;
+TEST(Pace, ABusyScreenGetsAtMostSixtyFramesPerEmulatedSecond) {
+  Pace pace;
   std::uint64_t revision = 0;
   int frames = 0;
   for (std::int64_t emulated = 0; emulated < 1000 * kMs; emulated += 20'000) {
@@ -22,8 +22,8 @@ TEST(TerminalPace, ABusyScreenGetsAtMostSixtyFramesPerEmulatedSecond) {
   EXPECT_EQ(frames, 60);
 }
 
-TEST(TerminalPace, SleepsWhileEmulatedTimeIsAheadAndNeverRacesToCatchUp) {
-  TerminalPace pace;
+TEST(Pace, SleepsWhileEmulatedTimeIsAheadAndNeverRacesToCatchUp) {
+  Pace pace;
   pace.rebase(1000 * kMs, 5000 * kMs);
   EXPECT_EQ(pace.ahead(1020 * kMs, 5005 * kMs), 15 * kMs);
   EXPECT_EQ(pace.ahead(1020 * kMs, 5020 * kMs), 0);
@@ -34,8 +34,8 @@ TEST(TerminalPace, SleepsWhileEmulatedTimeIsAheadAndNeverRacesToCatchUp) {
   EXPECT_EQ(pace.ahead(1110 * kMs, 6000 * kMs), 10 * kMs);
 }
 
-TEST(TerminalPace, AnUnchangedScreenIdlesUntilItChanges) {
-  TerminalPace pace;
+TEST(Pace, AnUnchangedScreenIdlesUntilItChanges) {
+  Pace pace;
   pace.framePresented(100 * kMs, false, true, 7);
   EXPECT_TRUE(pace.idle());
   EXPECT_FALSE(pace.mayBeDue(300 * kMs, 7));

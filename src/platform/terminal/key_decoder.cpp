@@ -16,34 +16,11 @@ KeyEvent character(unsigned char code) {
   return key(std::string(1, static_cast<char>(code)));
 }
 
-KeyEvent scan(int code) {
-  return key(std::string{'\0', static_cast<char>(code)});
+KeyEvent extended(int code) {
+  return key(extendedKey(code));
 }
 
-enum Scan {
-  kF1 = 59,
-  kF2 = 60,
-  kF3 = 61,
-  kF4 = 62,
-  kF5 = 63,
-  kF6 = 64,
-  kF7 = 65,
-  kF8 = 66,
-  kF9 = 67,
-  kF10 = 68,
-  kHome = 71,
-  kUp = 72,
-  kPageUp = 73,
-  kLeft = 75,
-  kRight = 77,
-  kEnd = 79,
-  kDown = 80,
-  kPageDown = 81,
-  kInsert = 82,
-  kDelete = 83,
-  kF11 = 133,
-  kF12 = 134,
-};
+using namespace scan;
 
 // The scan code of a cursor or function key named by the final byte of a CSI or SS3
 // sequence (ESC [ A, ESC O P, ...), or 0.
@@ -288,7 +265,7 @@ bool KeyDecoder::step(unsigned char byte, std::vector<KeyEvent>& events) {
 
     case State::LinuxFunction:
       if (byte >= 'A' && byte <= 'E') {
-        events.push_back(scan(kF1 + (byte - 'A')));
+        events.push_back(extended(kF1 + (byte - 'A')));
       } else if (byte < 0x20 || byte >= 0x7F) {
         return false;
       }
@@ -317,18 +294,18 @@ bool KeyDecoder::step(unsigned char byte, std::vector<KeyEvent>& events) {
 void KeyDecoder::finishCsi(unsigned char final, std::vector<KeyEvent>& events) {
   if (parameterOverflow_ || intermediate_) return;
   if (final == '~') {
-    if (const int code = tildeKey(firstParameter_)) events.push_back(scan(code));
+    if (const int code = tildeKey(firstParameter_)) events.push_back(extended(code));
     return;
   }
   // ESC [ A, or with modifiers ESC [ 1 ; 5 A; any other first number is no key.
   if (firstParameter_ > 1) return;
-  if (const int code = cursorOrFunctionKey(final)) events.push_back(scan(code));
+  if (const int code = cursorOrFunctionKey(final)) events.push_back(extended(code));
 }
 
 void KeyDecoder::finishSs3(unsigned char final, std::vector<KeyEvent>& events) {
   if (parameterOverflow_ || intermediate_ || firstParameter_ > 1) return;
   if (const int code = cursorOrFunctionKey(final)) {
-    events.push_back(scan(code));
+    events.push_back(extended(code));
   } else if (parameterCount_ == 0) {
     if (const char c = applicationKeypadCharacter(final)) {
       events.push_back(character(static_cast<unsigned char>(c)));

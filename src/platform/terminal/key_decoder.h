@@ -7,18 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace korvald {
+#include "machine/pc_keys.h"
 
-struct KeyEvent {
-  enum class Kind {
-    Key,      // `key` holds the game's key text
-    Break,    // Ctrl+C: the machine's Ctrl+Break
-    Suspend,  // Ctrl+Z
-  };
-  Kind kind = Kind::Key;
-  std::string key;
-  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
-};
+namespace korvald {
 
 class KeyDecoder {
  public:

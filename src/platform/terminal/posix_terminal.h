@@ -6,17 +6,18 @@
 #include <termios.h>
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "machine/host.h"
+
 namespace korvald {
 
 // Standard input or output is not a terminal (or cannot be set up as one).
-class TerminalUnavailable : public std::runtime_error {
+class TerminalUnavailable : public HostUnavailable {
  public:
-  using std::runtime_error::runtime_error;
+  using HostUnavailable::HostUnavailable;
 };
 
 class PosixTerminal {

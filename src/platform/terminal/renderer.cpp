@@ -1,6 +1,7 @@
 #include "platform/terminal/renderer.h"
 
 #include "machine/cp437.h"
+#include "machine/vga_palette.h"
 
 namespace korvald {
 namespace {
@@ -13,11 +14,6 @@ constexpr std::string_view kClear = "\x1b[0m\x1b[H\x1b[2J";
 // The ANSI colour of each VGA colour 0..7: VGA counts blue, green, red as bits 0, 1, 2,
 // ANSI the other way round.
 constexpr int kAnsiOfVga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-constexpr std::uint32_t kVgaPalette[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 // Codes that show no glyph: their foreground and blinking make no difference.
 bool isBlank(std::uint8_t code) {
@@ -56,10 +52,6 @@ std::size_t relativeMoveBytes(int count) {
 }
 
 }  // namespace
-
-std::uint32_t Renderer::vgaRgb(int color) {
-  return kVgaPalette[color & 15];
-}
 
 std::string Renderer::frame(const Screen& screen) {
   if (valid_ && screen.revision() == revision_) return {};

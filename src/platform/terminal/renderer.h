@@ -26,9 +26,6 @@ class Renderer {
   // The terminal's contents are unknown (it was resized, or another program drew on it).
   void invalidate() { valid_ = false; }
 
-  // The colour a VGA colour code (0..15) shows as in the VGA palette, as 0xRRGGBB.
-  static std::uint32_t vgaRgb(int color);
-
  private:
   struct Attributes {
     int foreground = -1;  // -1: the terminal's default or not known

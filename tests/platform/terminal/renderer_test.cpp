@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/cp437.h"
+#include "machine/vga_palette.h"
 
 namespace korvald {
 namespace {
@@ -81,7 +82,7 @@ class ModelTerminal {
   }
   static int vgaOfRgb(int r, int g, int b) {
     for (int color = 0; color < 16; ++color) {
-      if (Renderer::vgaRgb(color) == static_cast<std::uint32_t>(r << 16 | g << 8 | b)) return color;
+      if (vgaRgb(color) == static_cast<std::uint32_t>(r << 16 | g << 8 | b)) return color;
     }
     ADD_FAILURE() << "colour outside the VGA palette";
     return 0;

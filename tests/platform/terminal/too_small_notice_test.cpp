@@ -1,5 +1,5 @@
 // The notice a terminal too small for the game shows in its place.
-#include "platform/terminal/terminal_console.h"
+#include "platform/terminal/too_small_notice.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 TEST(TooSmallNotice, NamesBothSizesAndTheWayOut) {
-  const auto lines = TerminalConsole::tooSmallNotice(24, 80);
+  const auto lines = tooSmallNotice(24, 80);
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Korvald needs a terminal of at least 80x25; this one is 80x24.",
                        "Enlarge the window to play, or press Ctrl+C to quit."}));
@@ -30,7 +30,7 @@ TEST(TooSmallNotice, FitsAnyWindowItIsShownIn) {
   for (const Size size : {Size{24, 80}, Size{25, 40}, Size{10, 20}, Size{3, 12}, Size{2, 5},
                           Size{1, 1}, Size{0, 0}}) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
-    const auto lines = TerminalConsole::tooSmallNotice(size.rows, size.columns);
+    const auto lines = tooSmallNotice(size.rows, size.columns);
     ASSERT_FALSE(lines.empty());
     EXPECT_LE(static_cast<int>(lines.size()), std::max(size.rows, 1));
     for (const std::string& line : lines) {
@@ -38,7 +38,7 @@ TEST(TooSmallNotice, FitsAnyWindowItIsShownIn) {
     }
   }
   // Wrapped at blanks, nothing lost while the rows suffice.
-  EXPECT_EQ(joined(TerminalConsole::tooSmallNotice(10, 20)),
+  EXPECT_EQ(joined(tooSmallNotice(10, 20)),
             "Korvald needs a terminal of at least 80x25; this one is 20x10. Enlarge the window "
             "to play, or press Ctrl+C to quit.");
 }

@@ -1,0 +1,46 @@
+#include "game/run_game.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "game/game.h"
+#include "machine/host_console.h"
+
+namespace korvald {
+
+Ending playGame(TextConsole& console) {
+  try {
+    Game game(console);
+    game.startUp();
+    return {};
+  } catch (const ProgramExit& exit) {
+    return {exit.status, {}};
+  } catch (const IllegalFunctionCall& error) {
+    return {5, error.what()};
+  } catch (const std::exception& error) {
+    return {70, std::string("korvald: ") + error.what()};
+  } catch (...) {
+    return {70, "korvald: ended by an unknown error"};
+  }
+}
+
+int runGame(const std::function<std::unique_ptr<Host>()>& openHost, MachineCosts costs) {
+  Ending ending;
+  try {
+    std::unique_ptr<Host> host = openHost();
+    {
+      HostConsole console(*host, costs);
+      ending = playGame(console);
+      console.finish();
+    }
+    host.reset();  // the display is given back before anything is said on standard error
+  } catch (const HostUnavailable& error) {
+    ending = {1, std::string("korvald: ") + error.what()};
+  } catch (const std::exception& error) {
+    ending = {70, std::string("korvald: ") + error.what()};
+  }
+  if (!ending.message.empty()) std::fprintf(stderr, "%s\n", ending.message.c_str());
+  return ending.status;
+}
+
+}  // namespace korvald

@@ -1,0 +1,30 @@
+#pragma once
+// The program from start-up to its end on any host, and every way it can end as an exit
+// status, so that no front end has a list of its own.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "machine/host.h"
+#include "machine/machine_costs.h"
+#include "machine/text_console.h"
+
+namespace korvald {
+
+struct Ending {
+  int status = 0;
+  std::string message;  // for standard error once the host is given back; "" for none
+};
+
+// Plays the game on `console` until it ends: 0 when it ends by itself, the status of a
+// ProgramExit (Ctrl+Break 130, signal n 128 + n), 5 after "Illegal function call", 70
+// after an internal error.
+Ending playGame(TextConsole& console);
+
+// Opens a host, plays the game on it, gives the host back (its last screen kept), prints
+// the ending's message on standard error and returns the exit status; 1 when the host
+// cannot be opened.
+int runGame(const std::function<std::unique_ptr<Host>()>& openHost,
+            MachineCosts costs = kPeriodMachine);
+
+}  // namespace korvald

@@ -1,0 +1,57 @@
+#pragma once
+// What a platform supplies to run the machine: a place to show the screen, a keyboard and
+// the events around it, a speaker and two clocks. The host console drives it; the game
+// never sees it. Each platform is one such host and nothing else.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "machine/screen.h"
+
+namespace korvald {
+
+// The host cannot be opened (no terminal, no display); the program ends with status 1.
+class HostUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Something that happened outside the machine while the host waited.
+struct HostEvent {
+  enum class Kind {
+    Key,      // `key` was typed: a key text for the type-ahead queue
+    End,      // the program must end with `status` (Ctrl+Break, a signal, a closed window)
+    Redraw,   // the host lost its picture (a resize): present the screen again
+    Resumed,  // real time went on without the machine (a suspension, a hold): present the
+              // screen again and take up the pace from now
+  };
+  Kind kind = Kind::Key;
+  std::string key;
+  int status = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Frames per emulated second at most: the refresh of the host's display.
+  virtual int framesPerSecond() const { return 60; }
+  // Called at each frame deadline and before the program ends: brings the display to what
+  // `screen` holds. Returns true when something new reached it.
+  virtual bool present(const Screen& screen) = 0;
+  // Waits up to `nanoseconds` (only looks when 0, waits for the next event when negative)
+  // for input and events, and appends them in the order they came.
+  virtual void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) = 0;
+  // True while input has begun that is not a whole key yet (a half-read escape sequence):
+  // the console must not slow its looks at the host then.
+  virtual bool keyPending() const { return false; }
+  // A tone of `frequency` hertz for `duration` ticks of 1/18.2 s starts now.
+  virtual void soundTone(int frequency, int duration) = 0;
+  // Nanoseconds on a steady clock.
+  virtual std::int64_t monotonicNanoseconds() = 0;
+  // Local time of day in seconds.
+  virtual double localSecondsSinceMidnight() = 0;
+};
+
+}  // namespace korvald

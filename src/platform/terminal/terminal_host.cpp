@@ -1,0 +1,144 @@
+#include "platform/terminal/terminal_host.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/terminal/too_small_notice.h"
+
+namespace korvald {
+namespace {
+
+ColorMode colorModeOfEnvironment() {
+  const char* colorTerm = std::getenv("COLORTERM");
+  const std::string_view value = colorTerm ? colorTerm : "";
+  return value == "truecolor" || value == "24bit" ? ColorMode::TrueColor : ColorMode::Ansi16;
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost() : renderer_(colorModeOfEnvironment()) {
+  measure();
+}
+
+bool TerminalHost::present(const Screen& screen) {
+  if (tooSmall_) return false;
+  std::string bytes = renderer_.frame(screen);
+  if (bellPending_) {
+    bytes += '\a';
+    bellPending_ = false;
+  }
+  if (bytes.empty()) return false;
+  terminal_.write(bytes);
+  terminal_.setPictureRows(Screen::kRows);
+  return true;
+}
+
+void TerminalHost::soundTone(int /*frequency*/, int /*duration*/) {
+  // A terminal has one sound; it rings with the next frame.
+  bellPending_ = true;
+}
+
+void TerminalHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) {
+  look(nanoseconds, events, true);
+  if (tooSmall_ && !holding_) holdWhileTooSmall(events);
+}
+
+void TerminalHost::look(std::int64_t nanoseconds, std::vector<HostEvent>& events,
+                        bool keysCount) {
+  const PosixTerminal::Wake wake = terminal_.wait(nanoseconds, input_);
+  for (const int number : wake.signals) handleSignal(number, events);
+  const std::int64_t now = PosixTerminal::monotonicNow();
+  if (!input_.empty()) {
+    decoder_.feed(input_, now, keys_);
+    input_.clear();
+  }
+  decoder_.expire(now, keys_);
+  // Taken out first: a suspension in between may read input of its own.
+  std::vector<KeyEvent> keys;
+  keys.swap(keys_);
+  for (KeyEvent& key : keys) {
+    if (key.kind == KeyEvent::Kind::Break) {
+      events.push_back({HostEvent::Kind::End, {}, 130});
+      return;
+    }
+    if (key.kind == KeyEvent::Kind::Suspend) {
+      terminal_.suspend();
+      suspended(events);
+    } else if (keysCount) {
+      // Keys typed at the notice would reach a game no one sees.
+      events.push_back({HostEvent::Kind::Key, std::move(key.key), 0});
+    }
+  }
+  if (wake.hangUp) events.push_back({HostEvent::Kind::End, {}, 128 + SIGHUP});
+}
+
+void TerminalHost::handleSignal(int number, std::vector<HostEvent>& events) {
+  switch (number) {
+    case SIGWINCH:
+      measure();
+      renderer_.invalidate();  // terminals rearrange what they show when resized
+      if (holding_) {
+        if (tooSmall_) showNotice();
+      } else {
+        events.push_back({HostEvent::Kind::Redraw, {}, 0});
+      }
+      break;
+    case SIGTSTP:
+      terminal_.suspend();
+      suspended(events);
+      break;
+    case SIGCONT:
+      terminal_.reenter();  // stopped from outside: the shell had the terminal meanwhile
+      suspended(events);
+      break;
+    default:
+      events.push_back({HostEvent::Kind::End, {}, 128 + number});  // SIGINT, SIGTERM, ...
+  }
+}
+
+void TerminalHost::suspended(std::vector<HostEvent>& events) {
+  measure();
+  renderer_.invalidate();
+  if (holding_) {
+    if (tooSmall_) showNotice();
+  } else {
+    events.push_back({HostEvent::Kind::Resumed, {}, 0});
+  }
+}
+
+void TerminalHost::measure() {
+  size_ = terminal_.size();
+  // A terminal that does not say its size is taken to be large enough.
+  tooSmall_ = size_.rows > 0 &&
+              (size_.rows < Screen::kRows || size_.columns < Screen::kColumns);
+}
+
+void TerminalHost::holdWhileTooSmall(std::vector<HostEvent>& events) {
+  // Emulated time stands still here: the game is inside this call until the window fits.
+  holding_ = true;
+  showNotice();
+  while (tooSmall_) {
+    look(-1, events, false);
+    if (!events.empty() && events.back().kind == HostEvent::Kind::End) {
+      holding_ = false;
+      return;
+    }
+  }
+  holding_ = false;
+  renderer_.invalidate();
+  events.push_back({HostEvent::Kind::Resumed, {}, 0});
+}
+
+void TerminalHost::showNotice() {
+  const auto lines = tooSmallNotice(size_.rows, size_.columns);
+  std::string out = "\x1b[0m\x1b[H\x1b[2J";
+  int row = 0;
+  for (const auto& line : lines) {
+    out += "\x1b[" + std::to_string(++row) + "H";
+    out += line;
+  }
+  terminal_.write(out);
+  terminal_.setPictureRows(row);
+}
+
+}  // namespace korvald

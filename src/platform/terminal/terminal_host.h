@@ -1,0 +1,53 @@
+#pragma once
+// The POSIX terminal as a host of the machine: the screen drawn with ANSI sequences, keys
+// decoded from the bytes the terminal sends, the bell for the speaker, and the terminal's
+// signals: Ctrl+Z suspends, a resize repaints, a terminating signal ends the program. While
+// the terminal is smaller than the screen, a notice stands in its place and the game is held.
+#include <string>
+#include <vector>
+
+#include "machine/host.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/posix_terminal.h"
+#include "platform/terminal/renderer.h"
+
+namespace korvald {
+
+class TerminalHost final : public Host {
+ public:
+  // Takes over the terminal on standard input and output. Throws HostUnavailable when
+  // there is none.
+  TerminalHost();
+
+  bool present(const Screen& screen) override;
+  void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override;
+  bool keyPending() const override { return decoder_.waiting(); }
+  void soundTone(int frequency, int duration) override;
+  std::int64_t monotonicNanoseconds() override { return PosixTerminal::monotonicNow(); }
+  double localSecondsSinceMidnight() override {
+    return PosixTerminal::localSecondsSinceMidnight();
+  }
+
+ private:
+  // Looks at the terminal for up to `nanoseconds` and reports what it finds; keys only
+  // when `keysCount`.
+  void look(std::int64_t nanoseconds, std::vector<HostEvent>& events, bool keysCount);
+  void handleSignal(int number, std::vector<HostEvent>& events);
+  void suspended(std::vector<HostEvent>& events);
+  void measure();
+  // Shows the notice until the terminal is large enough, or the program must end.
+  void holdWhileTooSmall(std::vector<HostEvent>& events);
+  void showNotice();
+
+  PosixTerminal terminal_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  std::string input_;
+  std::vector<KeyEvent> keys_;
+  PosixTerminal::Size size_{};
+  bool tooSmall_ = false;
+  bool holding_ = false;
+  bool bellPending_ = false;
+};
+
+}  // namespace korvald

@@ -1,0 +1,132 @@
+// The console that real hosts plug into, driven by a host with a clock of its own.
+#include "machine/host_console.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <utility>
+
+namespace korvald {
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+constexpr MachineCosts kCosts{1000, 10'000, 1000};  // a busyWait count is 1 us
+
+// A host whose time passes only while the console waits on it, with events that arrive at
+// given times.
+class FakeHost final : public Host {
+ public:
+  struct Timed {
+    std::int64_t at;
+    HostEvent event;
+    std::int64_t away = 0;  // real time that passes with it (a suspension)
+  };
+
+  int presents = 0;
+  int waits = 0;
+  std::vector<std::pair<int, int>> tones;
+  std::deque<Timed> arriving;
+  std::int64_t now = 0;
+
+  bool present(const Screen& screen) override {
+    if (screen.revision() == shown_) return false;
+    shown_ = screen.revision();
+    ++presents;
+    return true;
+  }
+  void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override {
+    ++waits;
+    const std::int64_t until = nanoseconds < 0 ? INT64_MAX : now + nanoseconds;
+    if (!arriving.empty() && arriving.front().at <= until) {
+      now = std::max(now, arriving.front().at) + arriving.front().away;
+      events.push_back(std::move(arriving.front().event));
+      arriving.pop_front();
+    } else if (nanoseconds >= 0) {
+      now = until;
+    }
+  }
+  void soundTone(int frequency, int duration) override { tones.emplace_back(frequency, duration); }
+  std::int64_t monotonicNanoseconds() override { return now; }
+  double localSecondsSinceMidnight() override { return 3600.0; }
+
+ private:
+  std::uint64_t shown_ = ~std::uint64_t{0};
+};
+
+HostEvent key(std::string text) {
+  return {HostEvent::Kind::Key, std::move(text), 0};
+}
+
+TEST(HostConsole, RealTimeFollowsTheMachineAtMostSixtyFramesASecond) {
+  FakeHost host;
+  HostConsole console(host, kCosts);
+  for (int step = 0; step < 1000; ++step) {  // one emulated second, the screen always changing
+    console.locate(1, 1 + step % 80);
+    console.printTextInline("x");
+    console.busyWait(1000 - 11);
+  }
+  EXPECT_GE(host.presents, 59);
+  EXPECT_LE(host.presents, 61);
+  // The host's clock is never more than a frame behind or ahead of the machine's.
+  EXPECT_NEAR(static_cast<double>(host.now), static_cast<double>(console.emulatedNanoseconds()),
+              17.0 * kMs);
+}
+
+TEST(HostConsole, KeysReachTheQueueAndAnEndingEndsTheProgram) {
+  FakeHost host;
+  host.arriving = {{100 * kMs, key("6")},
+                   {200 * kMs, key(" ")},
+                   {300 * kMs, {HostEvent::Kind::End, {}, 143}}};
+  HostConsole console(host, kCosts);
+  std::vector<std::string> keys;
+  try {
+    for (;;) {
+      if (std::string k = console.readKey(); !k.empty()) keys.push_back(k);
+      console.busyWait(1000);
+    }
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 143);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"6", " "}));
+  EXPECT_EQ(host.now, 300 * kMs);
+}
+
+TEST(HostConsole, WaitingAtAPromptLooksInSeldomAndAKeyEndsTheWaitAtOnce) {
+  FakeHost host;
+  host.arriving = {{2000 * kMs, key("c")}};
+  HostConsole console(host, kCosts);
+  console.printText("Moniter Type: ");
+  while (console.readKey().empty()) console.busyWait(100);
+  // Two seconds of waiting: a look every quarter second, not sixty a second.
+  EXPECT_LE(host.waits, 12);
+  EXPECT_NEAR(static_cast<double>(host.now), 2000.0 * kMs, 1.0 * kMs);
+  EXPECT_LT(console.emulatedNanoseconds() - host.now, 20 * kMs)
+      << "the machine went on from the key, not from the end of its idle stretch";
+}
+
+TEST(HostConsole, AfterAResumeTheMachineTakesUpThePaceFromThenWithoutRacing) {
+  FakeHost host;
+  // Suspended for 0.2 s at 0.1 s: too short a lag for the pace to give up catching up.
+  host.arriving = {{100 * kMs, {HostEvent::Kind::Resumed, {}, 0}, 200 * kMs}};
+  HostConsole console(host, kCosts);
+  while (console.emulatedSeconds() < 1.1) {
+    console.printTextInline("x");
+    console.busyWait(1000);
+  }
+  EXPECT_NEAR(static_cast<double>(host.now), 1300.0 * kMs, 17.0 * kMs)
+      << "the second after the resume takes a second, not 0.8 s";
+}
+
+TEST(HostConsole, TonesGoToTheHostAndTheLastScreenIsShownAtTheEnd) {
+  FakeHost host;
+  HostConsole console(host, kCosts);
+  console.playTone(100, 2);
+  EXPECT_EQ(host.tones, (std::vector<std::pair<int, int>>{{100, 2}}));
+  console.printText("last");
+  const int before = host.presents;
+  console.finish();
+  EXPECT_EQ(host.presents, before + 1);
+}
+
+}  // namespace
+}  // namespace korvald
