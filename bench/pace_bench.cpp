@@ -10,9 +10,9 @@
 #include <string>
 #include <utility>
 
+#include "game/game.h"
 #include "machine/emulated_console.h"
 #include "machine/memory_console.h"
-#include "game/game.h"
 
 namespace korvald {
 namespace {

@@ -24,12 +24,12 @@
 #include <utility>
 #include <vector>
 
+#include "game/game.h"
+#include "game/run_game.h"
 #include "machine/emulated_console.h"
+#include "machine/host_console.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/terminal_host.h"
-#include "game/run_game.h"
-#include "machine/host_console.h"
-#include "game/game.h"
 
 namespace korvald {
 namespace {

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "game/game.h"
+#include "game/ui/observing_console.h"
 #include "machine/cp437.h"
 #include "machine/memory_console.h"
 #include "machine/vga_palette.h"
-#include "game/game.h"
-#include "game/ui/observing_console.h"
 
 namespace korvald {
 namespace {
@@ -255,12 +255,14 @@ Screen gameScreen() {
     // The centre of the enemy as drawn, which is one column behind enemyX.
     const float enemyCentre = s.enemyDirection == 1 ? s.enemyX + 8 : s.enemyX + 10;
     const float beam = s.shipX + 4;
+    // Assigned from strings, not literals: GCC 12 warns falsely on a literal here.
+    static const std::string kLeft = "4", kRight = "6", kFire = " ";
     if (beam < enemyCentre - 2)
-      key = "6";
+      key = kRight;
     else if (beam > enemyCentre + 2)
-      key = "4";
+      key = kLeft;
     else
-      key = " ";
+      key = kFire;
     if (key == " " && s.points >= 70) lastShotStarted = true;
   };
   auto watchBeam = [&](Game& game, float count) {

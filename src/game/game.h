@@ -4,8 +4,8 @@
 // in the file of its subsystem: state/, ui/ or play/.
 #include <initializer_list>
 
-#include "machine/text_console.h"
 #include "game/state/game_state.h"
+#include "machine/text_console.h"
 
 namespace korvald {
 

@@ -21,7 +21,7 @@ std::int64_t Pace::ahead(std::int64_t emulated, std::int64_t real) {
 }
 
 void Pace::framePresented(std::int64_t emulated, bool changed, bool mayIdle,
-                                  std::uint64_t revision) {
+                          std::uint64_t revision) {
   lastFrame_ = emulated;
   idle_ = !changed && mayIdle;
   idleRevision_ = idle_ ? revision : kNotIdle;

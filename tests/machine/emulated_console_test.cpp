@@ -134,7 +134,7 @@ TEST(EmulatedConsole, SecondsSinceMidnightToTheHundredth) {
   console.setClock(86399.999, false);
   EXPECT_FLOAT_EQ(console.secondsSinceMidnight(), 86399.99f);
   console.setClock(100.0, true);
-  console.busyWait(1'000'000'000 / 3);  // one emulated second passes
+  console.busyWait(1'000'000'000.0f / 3);  // one emulated second passes
   EXPECT_FLOAT_EQ(console.secondsSinceMidnight(), 101.0f);
 }
 

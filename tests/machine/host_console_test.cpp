@@ -74,9 +74,8 @@ TEST(HostConsole, RealTimeFollowsTheMachineAtMostSixtyFramesASecond) {
 
 TEST(HostConsole, KeysReachTheQueueAndAnEndingEndsTheProgram) {
   FakeHost host;
-  host.arriving = {{100 * kMs, key("6")},
-                   {200 * kMs, key(" ")},
-                   {300 * kMs, {HostEvent::Kind::End, {}, 143}}};
+  host.arriving = {
+      {100 * kMs, key("6")}, {200 * kMs, key(" ")}, {300 * kMs, {HostEvent::Kind::End, {}, 143}}};
   HostConsole console(host, kCosts);
   std::vector<std::string> keys;
   try {

@@ -144,7 +144,7 @@ class RandomKeys {
       return runKey_;
     }
     if (inGame && std::bernoulli_distribution(0.02)(random_)) {
-      runKey_ = std::bernoulli_distribution(0.5)(random_) ? "4" : "6";
+      runKey_ = kPlay[std::bernoulli_distribution(0.5)(random_) ? 0 : 1];
       runLeft_ = std::uniform_int_distribution<int>(10, 80)(random_);
     }
     const auto& keys = inGame && std::bernoulli_distribution(0.8)(random_) ? kPlay : kAny;

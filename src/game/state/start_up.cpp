@@ -1,5 +1,5 @@
-#include "machine/cp437.h"
 #include "game/game.h"
+#include "machine/cp437.h"
 
 namespace korvald {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "machine/cp437.h"
 #include "game/game.h"
 #include "game/ui/title_logo.h"
+#include "machine/cp437.h"
 
 namespace korvald {
 namespace {

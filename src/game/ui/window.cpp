@@ -1,7 +1,7 @@
 #include "game/ui/window.h"
 
-#include "machine/cp437.h"
 #include "game/game.h"
+#include "machine/cp437.h"
 
 namespace korvald {
 

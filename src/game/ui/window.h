@@ -5,8 +5,8 @@
 // print their fixed texts.
 #include <initializer_list>
 
-#include "machine/text_console.h"
 #include "game/state/game_state.h"
+#include "machine/text_console.h"
 
 namespace korvald {
 

@@ -43,8 +43,7 @@ void TerminalHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events
   if (tooSmall_ && !holding_) holdWhileTooSmall(events);
 }
 
-void TerminalHost::look(std::int64_t nanoseconds, std::vector<HostEvent>& events,
-                        bool keysCount) {
+void TerminalHost::look(std::int64_t nanoseconds, std::vector<HostEvent>& events, bool keysCount) {
   const PosixTerminal::Wake wake = terminal_.wait(nanoseconds, input_);
   for (const int number : wake.signals) handleSignal(number, events);
   const std::int64_t now = PosixTerminal::monotonicNow();
@@ -109,8 +108,7 @@ void TerminalHost::suspended(std::vector<HostEvent>& events) {
 void TerminalHost::measure() {
   size_ = terminal_.size();
   // A terminal that does not say its size is taken to be large enough.
-  tooSmall_ = size_.rows > 0 &&
-              (size_.rows < Screen::kRows || size_.columns < Screen::kColumns);
+  tooSmall_ = size_.rows > 0 && (size_.rows < Screen::kRows || size_.columns < Screen::kColumns);
 }
 
 void TerminalHost::holdWhileTooSmall(std::vector<HostEvent>& events) {

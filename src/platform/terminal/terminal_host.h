@@ -24,9 +24,7 @@ class TerminalHost final : public Host {
   bool keyPending() const override { return decoder_.waiting(); }
   void soundTone(int frequency, int duration) override;
   std::int64_t monotonicNanoseconds() override { return PosixTerminal::monotonicNow(); }
-  double localSecondsSinceMidnight() override {
-    return PosixTerminal::localSecondsSinceMidnight();
-  }
+  double localSecondsSinceMidnight() override { return PosixTerminal::localSecondsSinceMidnight(); }
 
  private:
   // Looks at the terminal for up to `nanoseconds` and reports what it finds; keys only

@@ -89,7 +89,7 @@ TEST(FrameLoop, ALevelReachedInsideAPassCountsFromTheNextTest) {
   g.state.shipX = 15;  // beam column 19
   g.state.enemyX = 10;
   g.state.enemyDirection = 1;
-  machine.keyAtTick[4] = " ";
+  machine.keyAtTick = {{4, " "}};
   EXPECT_THROW(g.runFrameLoop(), ScriptEnded);
   EXPECT_EQ(g.state.points, 1100);
   EXPECT_EQ(machine.trace,

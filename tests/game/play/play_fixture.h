@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "machine/cp437.h"
-#include "machine/memory_console.h"
-#include "machine/random_generator.h"
 #include "game/game.h"
 #include "game/ui/observing_console.h"
 #include "game/ui/ui_test_support.h"
+#include "machine/cp437.h"
+#include "machine/memory_console.h"
+#include "machine/random_generator.h"
 
 namespace korvald::playtest {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
 #include "machine/cp437.h"
 #include "machine/memory_console.h"
-#include "game/game.h"
 
 namespace korvald {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/memory_console.h"
 #include "game/game.h"
+#include "machine/memory_console.h"
 
 namespace korvald {
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "machine/memory_console.h"
 #include "game/game.h"
+#include "machine/memory_console.h"
 
 namespace korvald::testing {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "game/game.h"
 #include "machine/cp437.h"
 #include "machine/memory_console.h"
-#include "game/game.h"
 
 namespace korvald::testing {
 
