@@ -1,0 +1,63 @@
+#pragma once
+// The VGA text mode's picture of the screen: 80x25 cells of 9x16 pixels, 720x400 in all,
+// drawn from an 8x16 font in the sixteen VGA colours. Every host that shows pixels, and the
+// README's pictures, draw the screen with this one function.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "machine/screen.h"
+
+namespace korvald {
+
+// 256 glyphs of 16 rows in code page 437 order; bit 7 of a row is its leftmost pixel.
+using VgaFont = std::array<std::uint8_t, 256 * 16>;
+
+namespace vga {
+inline constexpr int kCellWidth = 9;
+inline constexpr int kCellHeight = 16;
+inline constexpr int kWidth = Screen::kColumns * kCellWidth;  // 720
+inline constexpr int kHeight = Screen::kRows * kCellHeight;   // 400
+// The text mode refreshes 70 times a second, and blinking glyphs change between shown
+// and hidden every 16 refreshes: about 0.229 s each.
+inline constexpr int kRefreshesPerSecond = 70;
+inline constexpr int kRefreshesPerBlinkPhase = 16;
+
+// Whether blinking glyphs show after `refreshes` refreshes.
+constexpr bool blinkShown(std::int64_t refreshes) {
+  return (refreshes / kRefreshesPerBlinkPhase) % 2 == 0;
+}
+}  // namespace vga
+
+// Draws one cell at (row, column), 1-based, into `pixels` (kWidth x kHeight values of
+// 0xRRGGBB, row by row). Columns 1 to 8 of a cell come from the font; the ninth is
+// background, except for the line-drawing codes 0xC0..0xDF, whose eighth column goes on
+// into it so that their lines join. A blinking glyph in its hidden phase shows only its
+// background.
+void rasterCell(std::span<std::uint32_t> pixels, int row, int column, const Cell& cell,
+                bool blinkShown, const VgaFont& font);
+
+// The whole picture of `screen`.
+std::vector<std::uint32_t> rasterize(const Screen& screen, bool blinkShown, const VgaFont& font);
+
+// A picture kept in step with a screen, redrawing only the cells that changed.
+class VgaPicture {
+ public:
+  explicit VgaPicture(const VgaFont& font)
+      : font_(font), pixels_(static_cast<std::size_t>(vga::kWidth * vga::kHeight)) {}
+
+  // Brings the picture to `screen` in the given blink phase; true when any pixel changed.
+  bool update(const Screen& screen, bool blinkShown);
+  const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+
+ private:
+  const VgaFont& font_;
+  std::vector<std::uint32_t> pixels_;
+  std::array<Cell, Screen::kRows * Screen::kColumns> shown_{};
+  bool valid_ = false;
+  bool blinkShown_ = true;
+  std::uint64_t revision_ = 0;
+};
+
+}  // namespace korvald

@@ -1,0 +1,124 @@
+// The VGA picture of the screen, checked against pixel rows drawn by hand from the VGA's
+// 8x16 ROM font: '#' is the foreground, '.' the background.
+#include "machine/vga_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "machine/vga_font.h"
+#include "machine/vga_palette.h"
+
+namespace korvald {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+constexpr int kYellow = 14;
+constexpr int kBlue = 1;
+
+// The picture of one cell drawn in yellow on blue, as rows of '#' and '.'.
+Rows cellPicture(std::uint8_t code, bool blink = false, bool blinkShown = true) {
+  Screen screen;
+  screen.setColor(kYellow + (blink ? 16 : 0), kBlue);
+  screen.locate(3, 5);
+  screen.print(std::string(1, static_cast<char>(code)), false);
+  const std::vector<std::uint32_t> pixels = rasterize(screen, blinkShown, kVgaRomFont);
+  Rows rows;
+  for (int y = 0; y < vga::kCellHeight; ++y) {
+    std::string row;
+    for (int x = 0; x < vga::kCellWidth; ++x) {
+      const std::uint32_t pixel =
+          pixels[static_cast<std::size_t>((2 * 16 + y) * vga::kWidth + 4 * 9 + x)];
+      row += pixel == 0xFFFF55 ? '#' : pixel == 0x0000AA ? '.' : '?';
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+const Rows kBlank(16, ".........");
+
+TEST(VgaRaster, ALetterTakesEightColumnsFromTheFontAndKeepsItsGap) {
+  EXPECT_EQ(cellPicture('A'), (Rows{
+                                  ".........",
+                                  ".........",
+                                  "...#.....",
+                                  "..###....",
+                                  ".##.##...",
+                                  "##...##..",
+                                  "##...##..",
+                                  "#######..",
+                                  "##...##..",
+                                  "##...##..",
+                                  "##...##..",
+                                  "##...##..",
+                                  ".........",
+                                  ".........",
+                                  ".........",
+                                  ".........",
+                              }));
+}
+
+TEST(VgaRaster, LineGlyphsRunIntoTheNinthColumnAndOthersDoNot) {
+  Rows single = kBlank;
+  single[7] = "#########";
+  EXPECT_EQ(cellPicture(0xC4), single) << "single horizontal line";
+  Rows doubled = kBlank;
+  doubled[5] = doubled[7] = "#########";
+  EXPECT_EQ(cellPicture(0xCD), doubled) << "double horizontal line";
+  EXPECT_EQ(cellPicture(0xB3), Rows(16, "...##....")) << "vertical line";
+  EXPECT_EQ(cellPicture(0xDE), Rows(16, "....#####")) << "right half block";
+  // A shade outside 0xC0..0xDF whose eighth column is set still ends in background.
+  Rows shade;
+  for (int y = 0; y < 8; ++y) {
+    shade.push_back(".#.#.#.#.");
+    shade.push_back("#.#.#.#..");
+  }
+  EXPECT_EQ(cellPicture(0xB1), shade);
+}
+
+TEST(VgaRaster, ABlinkingGlyphShowsInOnePhaseAndOnlyItsBackgroundInTheOther) {
+  const Rows heart = {".........", ".........", ".........", ".........", ".##.##...", "#######..",
+                      "#######..", "#######..", "#######..", ".#####...", "..###....", "...#.....",
+                      ".........", ".........", ".........", "........."};
+  EXPECT_EQ(cellPicture(0x03, true, true), heart);
+  EXPECT_EQ(cellPicture(0x03, true, false), kBlank);
+  EXPECT_EQ(cellPicture(0x03, false, false), heart) << "a steady glyph ignores the phase";
+  // 16 refreshes of 70 Hz shown, 16 hidden.
+  EXPECT_TRUE(vga::blinkShown(0));
+  EXPECT_TRUE(vga::blinkShown(15));
+  EXPECT_FALSE(vga::blinkShown(16));
+  EXPECT_FALSE(vga::blinkShown(31));
+  EXPECT_TRUE(vga::blinkShown(32));
+}
+
+TEST(VgaRaster, ColourSixIsBrownAndTheScreenIsSevenHundredTwentyByFourHundred) {
+  EXPECT_EQ(vgaRgb(6), 0xAA5500u);
+  Screen screen;
+  screen.setColor(6, 6);
+  screen.clear();
+  const std::vector<std::uint32_t> pixels = rasterize(screen, true, kVgaRomFont);
+  ASSERT_EQ(pixels.size(), 720u * 400u);
+  EXPECT_EQ(pixels.front(), 0xAA5500u);
+  EXPECT_EQ(pixels.back(), 0xAA5500u);
+}
+
+TEST(VgaPicture, RedrawsOnlyWhatChangedAndBlinkingCellsWhenThePhaseTurns) {
+  Screen screen;
+  VgaPicture picture(kVgaRomFont);
+  EXPECT_TRUE(picture.update(screen, true));
+  EXPECT_FALSE(picture.update(screen, true)) << "nothing changed";
+  EXPECT_FALSE(picture.update(screen, false)) << "nothing blinks";
+  screen.setColor(kYellow + 16, kBlue);
+  screen.locate(10, 40);
+  screen.print("\x03", false);
+  EXPECT_TRUE(picture.update(screen, false));
+  EXPECT_EQ(picture.pixels(), rasterize(screen, false, kVgaRomFont));
+  EXPECT_TRUE(picture.update(screen, true));
+  EXPECT_EQ(picture.pixels(), rasterize(screen, true, kVgaRomFont));
+}
+
+}  // namespace
+}  // namespace korvald
