@@ -18,6 +18,7 @@
 #include "machine/cp437.h"
 #include "machine/memory_console.h"
 #include "machine/vga_palette.h"
+#include "test_keys.h"
 
 namespace korvald {
 namespace {
@@ -201,8 +202,7 @@ std::string renderSvg(const Screen& screen) {
   return svg.str();
 }
 
-// Thrown from a console call to stop the program at the moment a picture is wanted.
-struct Stop {};
+using testing::Stop;  // thrown at the moment a picture is wanted
 
 // Runs the whole program on the keys given, and on whatever `onRead` and `onWait` add,
 // until one of them throws Stop; returns the screen at that moment.

@@ -4,6 +4,9 @@ namespace korvald {
 
 // Every test reads `key` as it stands when reached: a key that ends the pause moves the
 // ship or fires in this same tick, and the "3" that closes the quit dialog matches nothing.
+// Only the digits 4 and 6 steer; the arrow keys read as "\0" and a scan code and match
+// nothing, which surprises players but is how the game plays. One key a tick: each space
+// waiting in the type-ahead queue fires a beam of its own in a tick of its own.
 void Game::playerTick() {
   state.key = console.readKey();
   if (state.key == "Q" || state.key == "q") confirmQuit();

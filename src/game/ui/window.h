@@ -12,7 +12,7 @@ namespace korvald {
 
 enum class LineStyle { kDouble, kSingle };
 
-struct WindowSpec {
+struct WindowLayout {
   int topRow;
   int bottomRow;  // greater than topRow + 1
   float ColorTable::*frameForeground;
@@ -35,19 +35,19 @@ void printTexts(TextConsole& console, std::initializer_list<PlacedText> texts);
 inline constexpr int kWindowColumn = 20;
 inline constexpr int kShadowColumn = 60;
 
-inline constexpr WindowSpec menuWindow{
+inline constexpr WindowLayout menuWindow{
     5, 15, &ColorTable::brightWhite, &ColorTable::blue, 7, LineStyle::kDouble, true};
 // Closed by blocks in the menu's red over rows 4-17, columns 20-61.
-inline constexpr WindowSpec instructionsWindow{
+inline constexpr WindowLayout instructionsWindow{
     4, 16, &ColorTable::yellow, &ColorTable::magenta, 0, LineStyle::kDouble, true};
 // Closed by blanks over rows 6-16, columns 20-61.
-inline constexpr WindowSpec quitWindow{
+inline constexpr WindowLayout quitWindow{
     6, 15, &ColorTable::yellow, &ColorTable::magenta, 0, LineStyle::kDouble, true};
 // Closed by blanks over rows 8-16, columns 20-63.
-inline constexpr WindowSpec pauseWindow{
+inline constexpr WindowLayout pauseWindow{
     8, 15, &ColorTable::yellow, &ColorTable::red, 0, LineStyle::kDouble, true};
 // Never closed: it stays under the menu until the menu is drawn afresh.
-inline constexpr WindowSpec configureWindow{
+inline constexpr WindowLayout configureWindow{
     18, 22, &ColorTable::yellow, &ColorTable::red, 0, LineStyle::kDouble, true};
 
 }  // namespace korvald

@@ -9,27 +9,23 @@ using Bomb = PlayTest;
 
 // A fresh game in which only the waits take time, one nanosecond a count, with the enemy
 // over `enemyX`, the ship at `shipX` and the clock set so that the drop rolls `roll`.
-struct TimedDrop {
-  TimedDrop(float enemyX, float shipX, int roll) {
-    prepareForPlay(g);
-    g.state.enemyX = enemyX;
-    g.state.shipX = shipX;
+struct TimedDrop : ReadyGame<> {
+  TimedDrop(float enemyX, float shipX, int roll) : ReadyGame(MachineCosts{0, 0, 1}) {
+    game.state.enemyX = enemyX;
+    game.state.shipX = shipX;
     machine.setClock(clockForRoll(roll), false);
   }
-
-  MemoryConsole machine{MachineCosts{0, 0, 1}};
-  Game g{machine};
 };
 
 TEST_F(Bomb, FallsOnARollUpToTheChanceOnly) {
   for (const int roll : {0, 20, 21, 99}) {
     SCOPED_TRACE(roll);
     TimedDrop drop(57, 53, roll);
-    drop.g.dropBomb();
-    EXPECT_EQ(drop.g.state.bombRoll, roll);
+    drop.game.dropBomb();
+    EXPECT_EQ(drop.game.state.bombRoll, roll);
     const bool falls = roll <= 20;
     EXPECT_EQ(drop.machine.emulatedNanoseconds(), falls ? 29 * 200 : 0);  // 29 waits of 200 counts
-    EXPECT_EQ(drop.g.state.lives, falls ? 9 : 10);
+    EXPECT_EQ(drop.game.state.lives, falls ? 9 : 10);
   }
 }
 
@@ -40,7 +36,7 @@ TEST_F(Bomb, ShowsItsTwentyNinePositionsOneAtATime) {
     SCOPED_TRACE(position);
     TimedDrop drop(4, 40, 0);
     drop.machine.setTimeLimit((position * 200 - 1) * 1e-9);  // stops within that position's wait
-    EXPECT_THROW(drop.g.dropBomb(), ScriptEnded);
+    EXPECT_THROW(drop.game.dropBomb(), ScriptEnded);
     const int row = 5 + position / 2;
     const std::string glyph = position % 2 == 1 ? "▄" : "▀";
     for (int r = 5; r <= 20; ++r) {
@@ -61,9 +57,8 @@ TEST_F(Bomb, HitsTheShipOnlyUnderItsVisibleGlyphs) {
                         {57, 53, true}, {57, 56, true}, {57, 57, false}};
   for (const Case c : cases) {
     SCOPED_TRACE(::testing::Message() << "column " << c.column << " shipX " << c.shipX);
-    MemoryConsole machine;
-    Game g(machine);
-    prepareForPlay(g);
+    ReadyGame ready;
+    auto& [machine, g] = ready;
     machine.setClock(clockForRoll(5), false);
     g.state.enemyX = c.column;
     g.state.shipX = c.shipX;

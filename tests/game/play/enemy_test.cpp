@@ -18,9 +18,8 @@ TEST_F(Enemy, APassFromEitherSideEndsBlankAtTheFarSide) {
   };
   for (const Case c : {Case{1, 4, 53, 57, 6}, Case{0, 57, 54, 3, 6}, Case{1, 4, 53, 57, 5}}) {
     SCOPED_TRACE(::testing::Message() << "direction " << c.direction << " level " << c.level);
-    MemoryConsole machine;
-    Game g(machine);
-    prepareForPlay(g);
+    ReadyGame ready;
+    auto& [machine, g] = ready;
     g.state.level = c.level;
     g.state.enemyDirection = c.direction;
     g.state.enemyX = c.entry;
@@ -60,9 +59,8 @@ TEST_F(Enemy, TheEndOfAPassBlanksTwentyColumnsInLightGreenOnBlack) {
   };
   for (const Case c : {Case{1, 56, 57}, Case{0, 4, 3}}) {
     SCOPED_TRACE(::testing::Message() << "direction " << c.direction);
-    MemoryConsole machine;
-    Game g(machine);
-    prepareForPlay(g);
+    ReadyGame ready;
+    auto& [machine, g] = ready;
     g.state.level = 5;  // no bomb to draw over the block
     g.state.enemyDirection = c.direction;
     g.state.enemyX = c.lastDrawnAt;
@@ -89,9 +87,8 @@ TEST_F(Enemy, TheEndOfAPassBlanksTwentyColumnsInLightGreenOnBlack) {
 // At level 6 the bomb rolled at the end of a pass falls from the column just chosen for
 // the new enemy, never from the column where the old one vanished (3 here).
 TEST_F(Enemy, TheBombAtTheEndOfAPassFallsFromTheNewEnemysColumn) {
-  MemoryConsole machine(MachineCosts{0, 0, 1});  // only the bomb's waits take time
-  Game g(machine);
-  prepareForPlay(g);
+  ReadyGame ready(MachineCosts{0, 0, 1});  // only the bomb's waits take time
+  auto& [machine, g] = ready;
   g.state.level = 6;
   g.state.enemyDirection = 0;
   g.state.enemyX = 4;  // the last step of a pass from the right
@@ -119,9 +116,8 @@ TEST_F(Enemy, Rolls50AndBelowEnterFromTheLeftAndAbove50FromTheRight) {
   };
   for (const Case c : {Case{0, 1, 4}, Case{50, 1, 4}, Case{51, 0, 57}, Case{99, 0, 57}}) {
     SCOPED_TRACE(c.roll);
-    MemoryConsole machine;
-    Game g(machine);
-    prepareForPlay(g);
+    ReadyGame ready;
+    auto& [machine, g] = ready;
     machine.setClock(clockForRoll(c.roll), false);
     g.respawnEnemy();
     EXPECT_EQ(g.state.spawnRoll, c.roll);

@@ -63,9 +63,8 @@ TEST(FrameLoop, RunsTheEnemyStepsOfTheLevelInTheirPlaces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    TraceConsole machine(5);
-    Game g(machine);
-    prepareForPlay(g);
+    ReadyGame<TraceConsole> ready(5);
+    auto& [machine, g] = ready;
     g.state.level = c.level;
     g.state.points = c.level * 100;  // so that every update keeps the level
     g.state.enemyX = 20;
@@ -81,9 +80,8 @@ TEST(FrameLoop, RunsTheEnemyStepsOfTheLevelInTheirPlaces) {
 // A hit in the tick of step 7 lifts the level from 10 to 11, and step 8 runs in the same
 // pass; the next pass starts with three steps.
 TEST(FrameLoop, ALevelReachedInsideAPassCountsFromTheNextTest) {
-  TraceConsole machine(10);
-  Game g(machine);
-  prepareForPlay(g);
+  ReadyGame<TraceConsole> ready(10);
+  auto& [machine, g] = ready;
   g.state.points = 1090;
   g.state.level = 10;
   g.state.shipX = 15;  // beam column 19

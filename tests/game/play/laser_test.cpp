@@ -23,9 +23,8 @@ TEST_F(Laser, HitsStrictlyInsideTheZoneOfTheEnemysNextColumn) {
                         {0, 0, false}, {0, 1, true}, {0, 19, true}, {0, 20, false}};
   for (const Case c : cases) {
     SCOPED_TRACE(::testing::Message() << "direction " << c.direction << " offset " << c.beamOffset);
-    MemoryConsole machine;
-    Game g(machine);
-    prepareForPlay(g);
+    ReadyGame ready;
+    auto& [machine, g] = ready;
     g.state.enemyDirection = c.direction;
     g.state.enemyX = 30;
     g.enemyStep();                    // drawn at 30, enemyX now 31 or 29
@@ -94,9 +93,8 @@ TEST_F(Laser, HitsAFreshlyRespawnedEnemyBeforeItIsDrawn) {
   // Entry at 4: beam columns 5..23; entry at 57: 58..76.
   for (const Case c : {Case{50, 3}, Case{50, 19}, Case{51, 54}, Case{51, 70}}) {
     SCOPED_TRACE(::testing::Message() << "roll " << c.roll << " shipX " << c.shipX);
-    MemoryConsole machine;
-    Game g(machine);
-    prepareForPlay(g);
+    ReadyGame ready;
+    auto& [machine, g] = ready;
     machine.setClock(clockForRoll(c.roll), false);
     g.respawnEnemy();
     g.state.shipX = c.shipX;
@@ -149,9 +147,8 @@ TEST_F(LaserInFlight, ScoresAndWipesTheEnemyOnlyOnceTheBeamIsGone) {
 }
 
 TEST_F(Laser, TheBeamRisesFromRow19ToRow2AndIsErasedBottomUp) {
-  MemoryConsole machine(MachineCosts{0, 0, 1});  // time passes only in the waits
-  Game g(machine);
-  prepareForPlay(g);
+  ReadyGame ready(MachineCosts{0, 0, 1});  // time passes only in the waits
+  auto& [machine, g] = ready;
   g.state.shipX = 40;
   g.state.enemyX = 4;
   machine.setTimeLimit((18 * 150 - 1) * 1e-9);  // stops in the last wait of the climb
@@ -164,9 +161,8 @@ TEST_F(Laser, TheBeamRisesFromRow19ToRow2AndIsErasedBottomUp) {
     EXPECT_TRUE(machine.cell(row, 44).blink);
   }
 
-  MemoryConsole halfway(MachineCosts{0, 0, 1});
-  Game h(halfway);
-  prepareForPlay(h);
+  ReadyGame readyHalfway(MachineCosts{0, 0, 1});
+  auto& [halfway, h] = readyHalfway;
   h.state.shipX = 40;
   h.state.enemyX = 4;
   halfway.setTimeLimit((27 * 150 - 1) * 1e-9);  // nine rows erased

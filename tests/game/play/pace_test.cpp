@@ -43,9 +43,8 @@ TEST(Pace, ShotPassAndBombKeepTheirPaceInEmulatedTime) {
   for (const Case& c : cases) {
     for (const double share : {0.9, 1.1}) {
       SCOPED_TRACE(::testing::Message() << c.what << " at " << share);
-      MemoryConsole machine;
-      Game g(machine);
-      prepareForPlay(g);
+      ReadyGame ready;
+      auto& [machine, g] = ready;
       c.setUp(g, machine);
       machine.setTimeLimit(machine.emulatedSeconds() + share * c.goal);
       try {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "game/game.h"
 #include "game/ui/observing_console.h"
@@ -56,6 +57,20 @@ inline bool cellShows(const MemoryConsole& console, int row, int column, int for
   const Cell& c = console.cell(row, column);
   return c.foreground == foreground && c.background == background && c.blink == blink;
 }
+
+// A game ready for play on a console of its own (a MemoryConsole unless a test brings its
+// own kind), for a loop that needs a fresh machine for each case or a test with costs of
+// its own: `ReadyGame ready(costs); auto& [machine, g] = ready;`.
+template <typename Console = MemoryConsole>
+struct ReadyGame {
+  template <typename... Arguments>
+  explicit ReadyGame(Arguments&&... arguments) : machine(std::forward<Arguments>(arguments)...) {
+    prepareForPlay(game);
+  }
+
+  Console machine;
+  Game game{machine};
+};
 
 // A game ready for play on an observing console: it forwards every call to `console`, and
 // a test may hook into it to look at the screen in the middle of an animation.

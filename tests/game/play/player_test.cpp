@@ -29,9 +29,8 @@ TEST_F(PlayerTick, MovesOneColumnPerKeyWithinTheLaneAndRedrawsEveryTick) {
       {{"$"}, 15, 15},  // shifted 4
   };
   for (const Case& c : cases) {
-    MemoryConsole machine;
-    Game g(machine);
-    prepareForPlay(g);
+    ReadyGame ready;
+    auto& [machine, g] = ready;
     g.state.shipX = c.from;
     machine.typeKeys(c.keys);
     g.playerTick();
@@ -108,9 +107,8 @@ TEST_F(PlayerTick, GoesOnWithTheKeyThatClosedADialog) {
       {{"p", " "}, 15, 9},  {{"p", "q"}, 15, 10}, {{"p", "P"}, 15, 10}, {{"P", "p"}, 15, 10},
   };
   for (const Case& c : cases) {
-    MemoryConsole machine;
-    Game g(machine);
-    prepareForPlay(g);
+    ReadyGame ready;
+    auto& [machine, g] = ready;
     g.state.enemyX = 50;  // clear of the beam
     machine.typeKeys(c.keys);
     machine.setIdleLimit(0.5);  // a dialog opened again would wait and stop the test

@@ -59,9 +59,8 @@ TEST_F(Playfield, PlayKeepsAndRestartResetsTheScoreWhileTheShipKeepsItsColumn) {
   for (const Case c :
        {Case{false, 250, 2, 3, "  Level:  2 "}, Case{true, 0, 0, 10, "  Level:  0 "}}) {
     SCOPED_TRACE(c.restart ? "restart" : "play");
-    MemoryConsole machine;
-    Game g(machine);
-    prepareForPlay(g);
+    ReadyGame ready;
+    auto& [machine, g] = ready;
     g.state.points = 250;
     g.state.level = 2;
     g.state.lives = 3;

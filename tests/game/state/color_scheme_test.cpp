@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "machine/cp437.h"
 #include "machine/memory_console.h"
+#include "test_keys.h"
 
 namespace korvald {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(ColorSchemePrompt, ShowsTheFramedQuestionInYellowOnRedAndWaits) {
 }
 
 TEST_F(ColorSchemePrompt, IgnoresEveryOtherKeySilently) {
-  console.typeKeys({"1", "0", " ", "Q", "q", std::string("\0H", 2), "\r", "\x1b", "x", "N"});
+  console.typeKeys({"1", "0", " ", "Q", "q", testing::kUp, "\r", "\x1b", "x", "N"});
   runUntilIdle();
   EXPECT_TRUE(console.scriptUsedUp());
   expectPromptShown();

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "game/ui/ui_test_support.h"
+#include "test_keys.h"
 
 namespace korvald {
 namespace {
 
 using testing::ExpectedScreen;
+using testing::kUp;
 using testing::repeat;
-
-const std::string kUp("\0H", 2);
 
 // A game screen stand-in: every cell marked, so an erase that reaches too far shows.
 class Dialogs : public ::testing::Test {

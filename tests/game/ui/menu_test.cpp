@@ -6,14 +6,14 @@
 
 #include "game/ui/observing_console.h"
 #include "game/ui/ui_test_support.h"
+#include "test_keys.h"
 
 namespace korvald {
 namespace {
 
 using testing::ExpectedScreen;
+using testing::kUp;
 using testing::repeat;
-
-const std::string kUp("\0H", 2);
 
 // The menu as it must look on a freshly cleared red screen.
 ExpectedScreen menuScreen() {

@@ -8,6 +8,7 @@
 #include "game/ui/observing_console.h"
 #include "game/ui/title_logo.h"
 #include "game/ui/ui_test_support.h"
+#include "test_keys.h"
 
 namespace korvald {
 namespace {
@@ -15,12 +16,9 @@ namespace {
 using testing::ExpectedScreen;
 using testing::kEnemySpriteA;
 using testing::kEnemySpriteB;
+using testing::kUp;
 using testing::repeat;
-
-const std::string kUp("\0H", 2);
-
-// Thrown from a key read to stop the sequence where a test wants to look.
-struct Stop {};
+using testing::Stop;
 
 class TitleSequence : public ::testing::Test {
  protected:

@@ -12,7 +12,7 @@ using testing::repeat;
 
 struct WindowCase {
   const char* name;
-  const WindowSpec* window;
+  const WindowLayout* window;
   int top;
   int bottom;
   int divider;
@@ -71,8 +71,8 @@ TEST(WindowDrawing, SingleLinesWithoutShadowLeaveTheFrameColoursInForce) {
   Game game{console};
   testing::prepareGame(game);
   const ExpectedScreen before(console);
-  const WindowSpec plain{4,    11, &ColorTable::yellow, &ColorTable::red, 0, LineStyle::kSingle,
-                         false};
+  const WindowLayout plain{4,    11, &ColorTable::yellow, &ColorTable::red, 0, LineStyle::kSingle,
+                           false};
   game.drawWindow(plain);
 
   ExpectedScreen expected = before;

@@ -7,15 +7,14 @@
 
 #include "game/ui/observing_console.h"
 #include "game/ui/ui_test_support.h"
+#include "test_keys.h"
 
 namespace korvald {
 namespace {
 
 using testing::ExpectedScreen;
 using testing::repeat;
-
-// Thrown from a key read to stop the program where a test wants to look.
-struct Stop {};
+using testing::Stop;
 
 std::string numberText(int value) {
   char text[16];

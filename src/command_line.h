@@ -1,0 +1,42 @@
+#pragma once
+// The program's command line: what it asks for, the help and version texts, and the
+// statuses the program ends with. It decides before any host is opened, so a wrong
+// argument never touches the terminal. An option a later host needs is one more entry in
+// the table in command_line.cpp and one more field here.
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korvald {
+
+// The exit status for a command line the program does not understand.
+inline constexpr int kUsageStatus = 2;
+
+struct CommandLine {
+  enum class Action {
+    kPlay,         // no option said otherwise: play the game
+    kShowHelp,     // --help: the usage summary on standard output
+    kShowVersion,  // --version: "korvald <version>" on standard output
+    kRefuse,       // an argument it does not know: `problem` says which
+  };
+  Action action = Action::kPlay;
+  std::string problem;  // for kRefuse, one line without the program's name
+};
+
+// Reads the arguments after the program's name. Every argument is checked before any is
+// acted on, so one unknown argument refuses the whole line; of --help and --version the
+// first one given counts.
+CommandLine parseCommandLine(std::span<const std::string_view> arguments);
+
+// "korvald 1.0.0": the name and the version the build was configured with.
+std::string versionText();
+
+// The usage summary --help prints: what the game is, its keys, its options and its exit
+// statuses.
+std::string helpText();
+
+// The one line printed on standard error for a refused command line: the problem, then how
+// to call the program.
+std::string refusalText(const CommandLine& line);
+
+}  // namespace korvald

@@ -1,0 +1,73 @@
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvald {
+namespace {
+
+using Action = CommandLine::Action;
+
+TEST(CommandLine, EachArgumentListGetsItsAction) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    Action action;
+    std::string problem;
+  };
+  const std::string longOption = "-" + std::string(50, 'x');
+  const Case cases[] = {
+      {{}, Action::kPlay, ""},
+      {{"--help"}, Action::kShowHelp, ""},
+      {{"-h"}, Action::kShowHelp, ""},
+      {{"--version"}, Action::kShowVersion, ""},
+      {{"-V"}, Action::kShowVersion, ""},
+      {{"--version", "--help"}, Action::kShowVersion, ""},  // the first one counts
+      {{"--help", "--version"}, Action::kShowHelp, ""},
+      {{"--help", "--help"}, Action::kShowHelp, ""},
+      {{"--window"}, Action::kRefuse, "unknown option '--window'"},
+      {{"-v"}, Action::kRefuse, "unknown option '-v'"},
+      {{"--HELP"}, Action::kRefuse, "unknown option '--HELP'"},
+      {{"--help=yes"}, Action::kRefuse, "unknown option '--help=yes'"},
+      {{"-"}, Action::kRefuse, "unknown option '-'"},
+      {{"--"}, Action::kRefuse, "unknown option '--'"},
+      {{""}, Action::kRefuse, "unexpected argument ''"},
+      {{"play"}, Action::kRefuse, "unexpected argument 'play'"},
+      // Checked before anything is acted on: help after all is no help.
+      {{"--help", "--bogus"}, Action::kRefuse, "unknown option '--bogus'"},
+      {{"--bogus", "--help"}, Action::kRefuse, "unknown option '--bogus'"},
+      // What reaches the terminal can neither move its cursor nor run on for ever.
+      {{"\x1b[2J\x9b"}, Action::kRefuse, "unexpected argument '\\x1B[2J\\x9B'"},
+      {{longOption}, Action::kRefuse, "unknown option '-" + std::string(39, 'x') + "...'"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string_view argument : c.arguments) shown += " [" + std::string(argument) + "]";
+    SCOPED_TRACE(shown);
+    const CommandLine line = parseCommandLine(c.arguments);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.problem, c.problem);
+  }
+}
+
+TEST(CommandLine, TheRefusalIsOneLineWithTheUsage) {
+  const std::vector<std::string_view> arguments = {"--bogus"};
+  const std::string text = refusalText(parseCommandLine(arguments));
+  EXPECT_EQ(text, "korvald: unknown option '--bogus'; usage: korvald [--help] [--version]");
+}
+
+TEST(CommandLine, TheHelpNamesEveryOptionKeyAndExitStatus) {
+  const std::string help = helpText();
+  EXPECT_EQ(help.rfind("usage: korvald [--help] [--version]\n", 0), 0u);
+  for (const char* text :
+       {"-h, --help", "-V, --version", "80x25", "  4, 6 ", "  P ", "  Q ", "Ctrl+C", "COLORTERM",
+        "  0 ", "  1 ", "  2 ", "  5 ", "  70 ", "  130 ", "  128+n "}) {
+    EXPECT_NE(help.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(help.back(), '\n');
+}
+
+}  // namespace
+}  // namespace korvald
