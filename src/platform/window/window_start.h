@@ -1,0 +1,22 @@
+#pragma once
+// Whether the program plays in the window: asked for with --window, or started with no
+// terminal (from a desktop launcher). --mute silences the window's speaker.
+#include <memory>
+
+#include "machine/host.h"
+
+namespace korvald {
+
+struct WindowStart {
+  bool window = false;
+  bool noTerminal = false;
+  bool mute = false;
+};
+
+WindowStart windowStart(int argc, char** argv);
+
+// Opens the window host for `start`; started with no terminal and no display either, the
+// reason names both.
+std::unique_ptr<Host> openWindow(const WindowStart& start);
+
+}  // namespace korvald
