@@ -37,6 +37,10 @@ WindowHost::WindowHost(Options options) : picture_(kVgaRomFont) {
   // A signal ends the program as it would any other; SDL would make it a closed window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The picture reaches the window as a few small rectangles a frame: the display's own
+  // framebuffer takes them as they are, where a 3D renderer would draw the whole window
+  // each time (and without a graphics card, on the CPU).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     throw HostUnavailable(std::string("cannot open a window: ") + SDL_GetError());
   }
@@ -191,14 +195,18 @@ void WindowHost::drawAll() {
 
 void WindowHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) {
   const std::size_t before = events.size();
-  std::int64_t now = monotonicNanoseconds();
-  const std::int64_t end = nanoseconds < 0 ? kForever : now + nanoseconds;
+  const std::int64_t end = nanoseconds < 0 ? kForever : monotonicNanoseconds() + nanoseconds;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event, events);
-  for (;;) {
-    now = monotonicNanoseconds();
+  // Each look at the display costs a call to the X server; this wakes about 70 times a
+  // second in play, so it looks as seldom as it can: once in each wait of SDL's.
+  for (bool looked = false;;) {
+    const std::int64_t now = monotonicNanoseconds();
     if (screenBlinks_) refresh(now);
-    if (events.size() > before || now >= end) return;
+    if (events.size() > before) return;
+    if (now >= end) {
+      if (!looked && SDL_PollEvent(&event)) takeEvents(event, events);
+      return;
+    }
     const std::int64_t until = std::min(end, screenBlinks_ ? nextBlinkChange(now) : kForever);
     int milliseconds = -1;  // no end: until an event comes
     if (until != kForever) {
@@ -206,10 +214,17 @@ void WindowHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) 
       milliseconds = static_cast<int>(std::min<std::int64_t>((until - now + 999'999) / 1'000'000,
                                                              std::numeric_limits<int>::max()));
     }
-    if (SDL_WaitEventTimeout(&event, milliseconds)) {
-      handle(event, events);
-      while (SDL_PollEvent(&event)) handle(event, events);
-    }
+    looked = true;
+    if (SDL_WaitEventTimeout(&event, milliseconds)) takeEvents(event, events);
+  }
+}
+
+void WindowHost::takeEvents(const SDL_Event& first, std::vector<HostEvent>& events) {
+  handle(first, events);
+  // The rest of what has come already, without another look at the display.
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    handle(event, events);
   }
 }
 

@@ -53,6 +53,8 @@ class WindowHost final : public Host {
   // Copies the picture's redrawn cells to the window, or all of it.
   void drawRedrawn();
   void drawAll();
+  // Acts on `first` and on the events already queued behind it.
+  void takeEvents(const SDL_Event& first, std::vector<HostEvent>& events);
   void handle(const SDL_Event& event, std::vector<HostEvent>& events);
   void toggleFullscreen();
   void openAudio();
