@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <string>
@@ -41,8 +42,20 @@ WindowHost::WindowHost(Options options) : picture_(kVgaRomFont) {
   // framebuffer takes them as they are, where a 3D renderer would draw the whole window
   // each time (and without a graphics card, on the CPU).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (!asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    // SDL would try each driver in turn, and some say so on standard error.
+    throw HostUnavailable("cannot open a window: there is no display");
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     throw HostUnavailable(std::string("cannot open a window: ") + SDL_GetError());
+  }
+  // With no display SDL falls back on a driver that shows nothing: a game no one sees,
+  // unless that driver was asked for by name (the tests do).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    SDL_Quit();
+    throw HostUnavailable("cannot open a window: there is no display");
   }
   int width = 0, height = 0;
   openingSize(width, height);
