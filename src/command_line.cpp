@@ -16,6 +16,7 @@ struct Option {
   std::string_view alias;  // "" for none
   std::string_view help;
   void (*apply)(CommandLine& line);
+  bool window = false;  // an option of the window, known only to a build that has one
 };
 
 // Of the options that replace playing, the first one given counts.
@@ -29,10 +30,19 @@ constexpr Option kOptions[] = {
      [](CommandLine& line) { ask(line, Action::kShowHelp); }},
     {"--version", "-V", "print the version and exit",
      [](CommandLine& line) { ask(line, Action::kShowVersion); }},
+    {"--window", "", "play in a window with the VGA picture and the speaker's tone",
+     [](CommandLine& line) { line.window = true; }, true},
+    {"--mute", "", "keep the window's speaker silent", [](CommandLine& line) { line.mute = true; },
+     true},
 };
 
-const Option* findOption(std::string_view argument) {
+bool known(const Option& option, Features features) {
+  return !option.window || features.window;
+}
+
+const Option* findOption(std::string_view argument, Features features) {
   for (const Option& option : kOptions) {
+    if (!known(option, features)) continue;
     if (argument == option.name || (!option.alias.empty() && argument == option.alias)) {
       return &option;
     }
@@ -59,18 +69,20 @@ std::string printable(std::string_view argument) {
   return out;
 }
 
-std::string usageLine() {
+std::string usageLine(Features features) {
   std::string line = "usage: korvald";
-  for (const Option& option : kOptions) line += " [" + std::string(option.name) + "]";
+  for (const Option& option : kOptions) {
+    if (known(option, features)) line += " [" + std::string(option.name) + "]";
+  }
   return line;
 }
 
 }  // namespace
 
-CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
+CommandLine parseCommandLine(std::span<const std::string_view> arguments, Features features) {
   CommandLine line;
   for (const std::string_view argument : arguments) {
-    const Option* option = findOption(argument);
+    const Option* option = findOption(argument, features);
     if (option == nullptr) {
       const bool looksLikeOption = !argument.empty() && argument.front() == '-';
       return {Action::kRefuse,
@@ -86,8 +98,8 @@ std::string versionText() {
   return "korvald " KORVALD_VERSION;
 }
 
-std::string helpText() {
-  std::string text = usageLine() +
+std::string helpText(Features features) {
+  std::string text = usageLine(features) +
                      "\n"
                      "\n"
                      "An arcade shooter for an 80x25 text screen in sixteen colours, played in\n"
@@ -95,8 +107,11 @@ std::string helpText() {
                      "\n"
                      "Options:\n";
   for (const Option& option : kOptions) {
+    if (!known(option, features)) continue;
     char row[128];
-    const std::string names = std::string(option.alias) + ", " + std::string(option.name);
+    const std::string names = option.alias.empty()
+                                  ? "    " + std::string(option.name)
+                                  : std::string(option.alias) + ", " + std::string(option.name);
     std::snprintf(row, sizeof row, "  %-14s %.*s\n", names.c_str(),
                   static_cast<int>(option.help.size()), option.help.data());
     text += row;
@@ -128,8 +143,8 @@ std::string helpText() {
   return text;
 }
 
-std::string refusalText(const CommandLine& line) {
-  return "korvald: " + line.problem + "; " + usageLine();
+std::string refusalText(const CommandLine& line, Features features) {
+  return "korvald: " + line.problem + "; " + usageLine(features);
 }
 
 }  // namespace korvald

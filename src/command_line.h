@@ -21,22 +21,29 @@ struct CommandLine {
   };
   Action action = Action::kPlay;
   std::string problem;  // for kRefuse, one line without the program's name
+  bool window = false;  // --window: play in the desktop window
+  bool mute = false;    // --mute: the window's speaker stays silent
+};
+
+// What this build of the program has beyond the terminal; its options exist only then.
+struct Features {
+  bool window = false;
 };
 
 // Reads the arguments after the program's name. Every argument is checked before any is
 // acted on, so one unknown argument refuses the whole line; of --help and --version the
 // first one given counts.
-CommandLine parseCommandLine(std::span<const std::string_view> arguments);
+CommandLine parseCommandLine(std::span<const std::string_view> arguments, Features features = {});
 
 // "korvald 1.0.0": the name and the version the build was configured with.
 std::string versionText();
 
 // The usage summary --help prints: what the game is, its keys, its options and its exit
 // statuses.
-std::string helpText();
+std::string helpText(Features features = {});
 
 // The one line printed on standard error for a refused command line: the problem, then how
 // to call the program.
-std::string refusalText(const CommandLine& line);
+std::string refusalText(const CommandLine& line, Features features = {});
 
 }  // namespace korvald

@@ -1,4 +1,5 @@
-// Reads the command line, then plays the game on the terminal.
+// Reads the command line, then plays the game on the terminal, or in a window where the
+// build has one.
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -7,23 +8,36 @@
 #include "command_line.h"
 #include "game/run_game.h"
 #include "platform/terminal/terminal_host.h"
+#ifdef KORVALD_HAVE_WINDOW
+#include "platform/window/window_start.h"
+#endif
 
 int main(int argc, char** argv) {
   using namespace korvald;
+#ifdef KORVALD_HAVE_WINDOW
+  constexpr Features kFeatures{true};
+#else
+  constexpr Features kFeatures{false};
+#endif
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const CommandLine line = parseCommandLine(arguments);
+  const CommandLine line = parseCommandLine(arguments, kFeatures);
   switch (line.action) {
     case CommandLine::Action::kShowHelp:
-      std::fputs(helpText().c_str(), stdout);
+      std::fputs(helpText(kFeatures).c_str(), stdout);
       return 0;
     case CommandLine::Action::kShowVersion:
       std::puts(versionText().c_str());
       return 0;
     case CommandLine::Action::kRefuse:
-      std::fprintf(stderr, "%s\n", refusalText(line).c_str());
+      std::fprintf(stderr, "%s\n", refusalText(line, kFeatures).c_str());
       return kUsageStatus;
     case CommandLine::Action::kPlay:
       break;
   }
+#ifdef KORVALD_HAVE_WINDOW
+  if (const WindowStart start = windowStart(line.window, line.mute); start.window) {
+    return runGame([&] { return openWindow(start); });
+  }
+#endif
   return runGame([] { return std::make_unique<TerminalHost>(); });
 }

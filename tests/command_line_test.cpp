@@ -52,6 +52,22 @@ TEST(CommandLine, EachArgumentListGetsItsAction) {
   }
 }
 
+TEST(CommandLine, AWindowBuildKnowsWindowAndMuteAndListsThem) {
+  constexpr Features kWindow{true};
+  const std::vector<std::string_view> both = {"--mute", "--window"};
+  const CommandLine line = parseCommandLine(both, kWindow);
+  EXPECT_EQ(line.action, Action::kPlay);
+  EXPECT_TRUE(line.window);
+  EXPECT_TRUE(line.mute);
+  const std::vector<std::string_view> none;
+  EXPECT_FALSE(parseCommandLine(none, kWindow).window);
+  const std::string help = helpText(kWindow);
+  EXPECT_EQ(help.rfind("usage: korvald [--help] [--version] [--window] [--mute]\n", 0), 0u);
+  EXPECT_NE(help.find("\n      --window "), std::string::npos);
+  EXPECT_NE(help.find("\n      --mute "), std::string::npos);
+  EXPECT_EQ(helpText().find("--window"), std::string::npos) << "no window, no option for it";
+}
+
 TEST(CommandLine, TheRefusalIsOneLineWithTheUsage) {
   const std::vector<std::string_view> arguments = {"--bogus"};
   const std::string text = refusalText(parseCommandLine(arguments));

@@ -34,15 +34,19 @@ std::vector<std::uint32_t> rasterize(const Screen& screen, bool blinkShown, cons
 
 bool VgaPicture::update(const Screen& screen, bool blinkShown) {
   const bool blinkChanged = blinkShown != blinkShown_;
+  redrawn_ = {};
   if (valid_ && !blinkChanged && screen.revision() == revision_) return false;
   bool changed = false;
   std::size_t index = 0;
   for (int row = 1; row <= Screen::kRows; ++row) {
+    Span& span = redrawn_[static_cast<std::size_t>(row - 1)];
     for (int column = 1; column <= Screen::kColumns; ++column, ++index) {
       const Cell& cell = screen.cell(row, column);
       if (valid_ && cell == shown_[index] && !(blinkChanged && cell.blink)) continue;
       rasterCell(pixels_, row, column, cell, blinkShown, font_);
       shown_[index] = cell;
+      if (span.first == 0) span.first = column;
+      span.last = column;
       changed = true;
     }
   }

@@ -47,14 +47,23 @@ class VgaPicture {
   explicit VgaPicture(const VgaFont& font)
       : font_(font), pixels_(static_cast<std::size_t>(vga::kWidth * vga::kHeight)) {}
 
+  // The cells of one row that the last update redrew: columns first to last (1-based), or
+  // none when first is 0. A host that shows the picture copies on only these.
+  struct Span {
+    int first = 0;
+    int last = 0;
+  };
+
   // Brings the picture to `screen` in the given blink phase; true when any pixel changed.
   bool update(const Screen& screen, bool blinkShown);
   const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+  const std::array<Span, Screen::kRows>& redrawn() const { return redrawn_; }
 
  private:
   const VgaFont& font_;
   std::vector<std::uint32_t> pixels_;
   std::array<Cell, Screen::kRows * Screen::kColumns> shown_{};
+  std::array<Span, Screen::kRows> redrawn_{};
   bool valid_ = false;
   bool blinkShown_ = true;
   std::uint64_t revision_ = 0;

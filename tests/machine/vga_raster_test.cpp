@@ -120,5 +120,32 @@ TEST(VgaPicture, RedrawsOnlyWhatChangedAndBlinkingCellsWhenThePhaseTurns) {
   EXPECT_EQ(picture.pixels(), rasterize(screen, true, kVgaRomFont));
 }
 
+TEST(VgaPicture, SaysWhichCellsOfEachRowItRedrew) {
+  Screen screen;
+  VgaPicture picture(kVgaRomFont);
+  picture.update(screen, true);
+  for (const VgaPicture::Span& span : picture.redrawn()) {
+    EXPECT_EQ(span.first, 1);
+    EXPECT_EQ(span.last, 80);
+  }
+  screen.locate(3, 10);
+  screen.print("ab", false);
+  screen.locate(3, 30);
+  screen.print("c", false);
+  screen.locate(25, 80);
+  screen.print("d", false);
+  ASSERT_TRUE(picture.update(screen, true));
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    const VgaPicture::Span span = picture.redrawn()[static_cast<std::size_t>(row - 1)];
+    const VgaPicture::Span expected = row == 3    ? VgaPicture::Span{10, 30}
+                                      : row == 25 ? VgaPicture::Span{80, 80}
+                                                  : VgaPicture::Span{0, 0};
+    EXPECT_EQ(span.first, expected.first) << "row " << row;
+    EXPECT_EQ(span.last, expected.last) << "row " << row;
+  }
+  EXPECT_FALSE(picture.update(screen, true));
+  EXPECT_EQ(picture.redrawn()[2].first, 0) << "nothing redrawn the second time";
+}
+
 }  // namespace
 }  // namespace korvald

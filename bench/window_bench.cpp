@@ -1,0 +1,206 @@
+// The window: the raster's time for a whole screen and for a typical frame of play, and the
+// CPU use of the real program in its window on an Xvfb display (all its threads, as a share
+// of one core) idle at the menu and in play with no keys, each over 10 s, the median of
+// three runs. With KORVALD_BENCH_NO_WINDOW set, or without xvfb-run and xdotool, it skips
+// the runs in the window (about 80 s).
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "machine/cp437.h"
+#include "machine/vga_font.h"
+#include "machine/vga_raster.h"
+
+namespace korvald {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// ---------------------------------------------------------------------------------------
+// The raster.
+
+// A screen full of text in many colours: every cell drawn.
+Screen busyScreen() {
+  Screen screen;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    screen.setColor(row % 16, row % 8);
+    screen.locate(row, 1);
+    std::string line;
+    for (int column = 0; column < Screen::kColumns; ++column) {
+      line += static_cast<char>(0x20 + (row * 7 + column) % 0xD0);
+    }
+    screen.print(line, false);
+  }
+  return screen;
+}
+
+void RasterWholeScreen(benchmark::State& state) {
+  const Screen screen = busyScreen();
+  for (auto _ : state) benchmark::DoNotOptimize(rasterize(screen, true, kVgaRomFont));
+}
+BENCHMARK(RasterWholeScreen)->Unit(benchmark::kMicrosecond);
+
+// The playfield with the enemy one column on (its four rows of 19 cells) and the status
+// line rewritten: what changes from one frame of play to the next.
+void PictureUpdatePlayFrame(benchmark::State& state) {
+  static const char* const kEnemy[] = {"             ▄██▄▄ ", "          ▄▄████▄▄ ",
+                                       "    ▄▄▄███████▀▀   ", " ▀▀▀▀▀▀▀▀▀▀▀▀      "};
+  Screen screen;
+  screen.setColor(11, 0);
+  screen.clear();
+  VgaPicture picture(kVgaRomFont);
+  picture.update(screen, true);
+  int column = 3;
+  int points = 0;
+  for (auto _ : state) {
+    column = column >= 55 ? 3 : column + 1;
+    screen.setColor(10, 0);
+    for (int row = 0; row < 4; ++row) {
+      screen.locate(5 + row, column);
+      screen.print(cp437::fromUtf8(kEnemy[row]), false);
+    }
+    screen.setColor(14, 0);
+    screen.locate(22, 30);
+    screen.print("Points: " + std::to_string(points += 10), false);
+    benchmark::DoNotOptimize(picture.update(screen, true));
+  }
+}
+BENCHMARK(PictureUpdatePlayFrame)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------------------
+// The real window under Xvfb.
+
+std::string firstLine(const fs::path& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+bool waitFor(const fs::path& path, double seconds) {
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (!fs::exists(path)) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// CPU time of every thread of a process so far, in seconds, from the scheduler's figures.
+std::optional<double> cpuSecondsOf(const std::string& pid) {
+  const std::string tasks = "/proc/" + pid + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (!dir) return std::nullopt;
+  long long total = 0;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+    long long nanoseconds = 0;
+    if (in >> nanoseconds) total += nanoseconds;
+  }
+  closedir(dir);
+  return static_cast<double>(total) * 1e-9;
+}
+
+struct WindowRun {
+  double idle = -1;  // percent of one core
+  double play = -1;
+};
+
+// One run: a display of its own, the game in its window, the menu for 10 s, a game for 10 s.
+WindowRun runInWindow() {
+  constexpr double kSeconds = 10;
+  const fs::path dir =
+      fs::temp_directory_path() / ("korvald-window-bench-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string d = dir.string();
+  std::system(("(xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo \"DISPLAY=$DISPLAY "
+               "XAUTHORITY=$XAUTHORITY\" > " +
+               d + "/env.tmp; mv " + d + "/env.tmp " + d + "/env; while [ ! -e " + d +
+               "/stop ]; do sleep 0.1; done' > /dev/null 2>&1; touch " + d + "/ended) &")
+                  .c_str());
+  WindowRun run;
+  if (waitFor(dir / "env", 20)) {
+    const std::string env = "env " + firstLine(dir / "env") + " ";
+    std::system((env +
+                 "sh -c '" KORVALD_BINARY " --window < /dev/null > /dev/null 2>&1 & echo $! > " +
+                 d + "/pid'")
+                    .c_str());
+    const std::string pid = firstLine(dir / "pid");
+    const std::string window =
+        "$(timeout 20 xdotool search --sync --onlyvisible --name \"^Korvald$\" | head -n 1)";
+    auto keys = [&](const std::string& which) {
+      std::system((env + "sh -c 'w=" + window + "; xdotool windowfocus --sync $w; xdotool key " +
+                   which + "' > /dev/null 2>&1")
+                      .c_str());
+    };
+    auto cpuOver = [&](double seconds) {
+      const auto before = cpuSecondsOf(pid);
+      std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+      const auto after = cpuSecondsOf(pid);
+      return before && after ? 100 * (*after - *before) / seconds : -1.0;
+    };
+    keys("c");
+    std::this_thread::sleep_for(std::chrono::seconds(4));  // the title runs its course
+    keys("space");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    run.idle = cpuOver(kSeconds);
+    keys("1");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    run.play = cpuOver(kSeconds);
+    keys("ctrl+c");
+  }
+  std::ofstream(dir / "stop").put('\n');
+  waitFor(dir / "ended", 10);
+  fs::remove_all(dir);
+  return run;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void reportWindow() {
+  if (std::getenv("KORVALD_BENCH_NO_WINDOW")) return;
+  if (std::system("command -v xvfb-run > /dev/null && command -v xdotool > /dev/null") != 0) {
+    std::printf("The window's CPU use: skipped (needs xvfb-run and xdotool)\n");
+    return;
+  }
+  std::vector<double> idle, play;
+  for (int i = 0; i < 3; ++i) {
+    const WindowRun run = runInWindow();
+    idle.push_back(run.idle);
+    play.push_back(run.play);
+  }
+  std::printf(
+      "The window on Xvfb, CPU of all its threads in %% of one core, median of 3 runs of 10 s\n");
+  std::printf("  idle at the menu: %6.3f%%  (goal at most 0.2%%; runs %.3f %.3f %.3f)\n",
+              median(idle), idle[0], idle[1], idle[2]);
+  std::printf("  in play, no keys: %6.3f%%  (goal at most 1%%; runs %.3f %.3f %.3f)\n",
+              median(play), play[0], play[1], play[2]);
+}
+
+}  // namespace
+}  // namespace korvald
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  korvald::reportWindow();
+  return 0;
+}

@@ -1,0 +1,176 @@
+// The real program in a real window: an Xvfb display of the test's own (from xvfb-run), keys
+// typed with xdotool, the window's picture taken with ImageMagick's import and compared
+// pixel for pixel with the VGA raster. Skipped where xvfb-run is not installed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/window/window_picture.h"
+
+namespace korvald {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+std::string run(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+std::string firstLine(const fs::path& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+bool poll(seconds timeout, const std::function<bool()>& check) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (check()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return check();
+}
+
+// An X display of our own: xvfb-run keeps it while its command waits for the stop file.
+// The game runs on it with its status noted in the scratch directory.
+class Display {
+ public:
+  Display() {
+    static int serial = 0;
+    dir_ = fs::temp_directory_path() /
+           ("korvald-window-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    fs::create_directories(dir_);
+    const std::string d = dir_.string();
+    std::system(("(xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo \"$DISPLAY\" > " + d +
+                 "/display.tmp; echo \"$XAUTHORITY\" > " + d + "/xauthority; mv " + d +
+                 "/display.tmp " + d + "/display; while [ ! -e " + d +
+                 "/stop ]; do sleep 0.1; done' > /dev/null 2>&1; touch " + d + "/ended) &")
+                    .c_str());
+    if (poll(seconds(20), [&] { return fs::exists(dir_ / "display"); })) {
+      env_ = "env DISPLAY=" + firstLine(dir_ / "display") +
+             " XAUTHORITY=" + firstLine(dir_ / "xauthority") + " ";
+    }
+  }
+  ~Display() {
+    std::ofstream(dir_ / "stop").put('\n');
+    poll(seconds(10), [&] { return fs::exists(dir_ / "ended"); });
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  bool ready() const { return !env_.empty(); }
+  fs::path path(const char* name) const { return dir_ / name; }
+
+  // Runs `command` on the display; its standard output.
+  std::string x(const std::string& command) const { return run(env_ + command + " 2>/dev/null"); }
+
+  // Starts the game in its window, with no sound device, and waits for the window.
+  bool startGame() {
+    const std::string d = dir_.string();
+    std::system((env_ + "SDL_AUDIODRIVER=dummy sh -c '(" KORVALD_BINARY " --window < /dev/null > " +
+                 d + "/out 2> " + d + "/errors; echo $? > " + d + "/status.tmp; mv " + d +
+                 "/status.tmp " + d + "/status) &'")
+                    .c_str());
+    window_ = x("timeout 20 xdotool search --sync --onlyvisible --name '^Korvald$' | head -n 1");
+    while (!window_.empty() && window_.back() == '\n') window_.pop_back();
+    if (window_.empty()) return false;
+    x("xdotool windowfocus --sync " + window_);
+    return true;
+  }
+  void type(const std::string& keys) const { x("xdotool key --delay 50 " + keys); }
+  RgbImage screenshot() const {
+    const fs::path shot = path("shot.png");
+    x("import -window " + window_ + " png:" + shot.string());
+    try {
+      return readPng(shot.string());
+    } catch (const std::exception&) {
+      return {};
+    }
+  }
+  // Whether the window comes to show the raster after `keys` (in either blink phase).
+  ::testing::AssertionResult shows(const std::string& keys) const {
+    const RgbImage shown = testing::rasterAfter(keys, true, path("shown.png").string());
+    const RgbImage hidden = testing::rasterAfter(keys, false, path("hidden.png").string());
+    if (shown.pixels.empty() || hidden.pixels.empty()) {
+      return ::testing::AssertionFailure() << "no raster for \"" << keys << "\"";
+    }
+    ::testing::AssertionResult last = ::testing::AssertionFailure() << "no screenshot";
+    poll(seconds(15), [&] {
+      const RgbImage image = screenshot();
+      if (image.pixels.empty()) return false;
+      last = testing::showsPicture(image, shown.pixels);
+      if (!last) last = testing::showsPicture(image, hidden.pixels);
+      return static_cast<bool>(last);
+    });
+    if (!last) last << " (after \"" << keys << "\")";
+    return last;
+  }
+  int status() const {
+    if (!poll(seconds(10), [&] { return fs::exists(path("status")); })) return -1;
+    return std::stoi(firstLine(path("status")));
+  }
+
+ private:
+  fs::path dir_;
+  std::string env_;
+  std::string window_;
+};
+
+class WindowEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "xvfb-run not installed";
+    }
+  }
+};
+
+TEST_F(WindowEndToEnd, ShowsThePromptAndTheMenuPixelExactAndPlaysToTheEnd) {
+  Display display;
+  ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
+  ASSERT_TRUE(display.startGame()) << "no window came up";
+  const RgbImage first = display.screenshot();
+  EXPECT_EQ(first.width, 960);
+  EXPECT_EQ(first.height, 720);
+  ASSERT_TRUE(display.shows(""));
+  display.type("c");
+  // The title runs its course, then waits for the space bar.
+  std::this_thread::sleep_for(seconds(3));
+  display.type("space");
+  ASSERT_TRUE(display.shows("c "));
+  display.type("3");
+  ASSERT_TRUE(display.shows("c 3"));
+  display.type("space 1 6 6 space");
+  std::this_thread::sleep_for(seconds(1));
+  display.type("q 1");  // quit, and yes
+  EXPECT_EQ(display.status(), 0);
+}
+
+TEST_F(WindowEndToEnd, CtrlCEndsWithStatus130) {
+  Display display;
+  ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
+  ASSERT_TRUE(display.startGame()) << "no window came up";
+  ASSERT_TRUE(display.shows(""));
+  display.type("ctrl+c");
+  EXPECT_EQ(display.status(), 130);
+}
+
+}  // namespace
+}  // namespace korvald
