@@ -63,7 +63,7 @@ class Pane {
   }
 
   std::string tmux(const std::string& arguments) const {
-    return run("tmux -S " + socket_ + " " + arguments + " 2>/dev/null");
+    return run("tmux -S " + quoted(socket_) + " " + arguments + " 2>/dev/null");
   }
   void type(const std::string& keys) const { tmux("send-keys -t game " + keys); }
   void typeLine(const std::string& line) const {
@@ -74,13 +74,16 @@ class Pane {
   std::string file(const char* name) const { return readFile(dir_ / name); }
   fs::path path(const char* name) const { return dir_ / name; }
 
-  // Starts the game with `redirections` in the shell, noting what the checks need.
-  void startGame(const std::string& redirections = "") const {
+  // Starts the game with `redirections` in the shell, noting what the checks need; `launcher`
+  // comes before the binary's path (an environment to run it in, say).
+  void startGame(const std::string& redirections = "", const std::string& launcher = "") const {
     const std::string d = dir_.string();
+    const std::string game = "echo $$ > " + quoted(d + "/pid") + "; exec " + launcher +
+                             quoted(KORVALD_BINARY) + " " + redirections;
     // In a subshell, so that a stopped game stops the whole line and the rest waits for it.
-    typeLine("(stty -g > " + d + "/before; sh -c 'echo $$ > " + d +
-             "/pid; exec " KORVALD_BINARY " " + redirections + "'; echo $? > " + d +
-             "/status.tmp; stty -g > " + d + "/after; mv " + d + "/status.tmp " + d + "/status)");
+    typeLine("(stty -g > " + quoted(d + "/before") + "; sh -c " + quoted(game) + "; echo $? > " +
+             quoted(d + "/status.tmp") + "; stty -g > " + quoted(d + "/after") + "; mv " +
+             quoted(d + "/status.tmp") + " " + quoted(d + "/status") + ")");
   }
 
   // Polls the pane until it shows `text`; false after the timeout.
