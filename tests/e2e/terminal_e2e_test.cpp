@@ -203,14 +203,24 @@ TEST_F(TerminalEndToEnd, ATooSmallTerminalHoldsTheGameUntilItIsEnlarged) {
 }
 
 TEST_F(TerminalEndToEnd, WithoutATerminalItSaysSoAndEndsWithStatusOne) {
-  for (const char* redirection : {"< /dev/null", "> /dev/null"}) {
+  struct Case {
+    const char* redirection;
+    const char* launcher;
+    const char* said;  // a word the message must hold
+  };
+  // A terminal whose type is unknown or "dumb" cannot move the cursor: no terminal for us.
+  for (const Case& c : {Case{"< /dev/null", "", "terminal"}, Case{"> /dev/null", "", "terminal"},
+                        Case{"", "env -u TERM ", "TERM"}, Case{"", "env TERM=dumb ", "TERM"}}) {
+    SCOPED_TRACE(std::string(c.launcher) + c.redirection);
     Pane pane(80, 25);
-    pane.startGame(std::string(redirection) + " 2> " + pane.path("errors").string());
-    EXPECT_EQ(pane.waitForStatus(), 1) << redirection;
+    pane.startGame(std::string(c.redirection) + " 2> " + quoted(pane.path("errors").string()),
+                   c.launcher);
+    EXPECT_EQ(pane.waitForStatus(), 1);
     const std::string errors = pane.file("errors");
-    EXPECT_NE(errors.find("terminal"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
     EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "one line: " << errors;
     EXPECT_EQ(pane.file("after"), pane.file("before"));
+    EXPECT_EQ(pane.screen().find("Moniter"), std::string::npos) << "the terminal left alone";
   }
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 
 namespace korvald {
 namespace {
@@ -41,6 +42,13 @@ void setFlags(int fd, int descriptorFlags, int statusFlags) {
 PosixTerminal::PosixTerminal() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     throw TerminalUnavailable("standard input and output must be a terminal");
+  }
+  // Such a terminal may not move the cursor or colour a cell: the game would be garbage.
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0' || std::string_view(type) == "dumb") {
+    throw TerminalUnavailable(
+        "the terminal type (TERM) is unset or dumb; a terminal that "
+        "moves the cursor and shows colours is needed");
   }
   if (::tcgetattr(STDIN_FILENO, &saved_) != 0) {
     throw TerminalUnavailable("cannot read the terminal settings");

@@ -14,7 +14,8 @@
 
 namespace korvald {
 
-// Standard input or output is not a terminal (or cannot be set up as one).
+// Standard input or output is not a terminal, or not one that can show the game (TERM unset
+// or "dumb"), or it cannot be set up.
 class TerminalUnavailable : public HostUnavailable {
  public:
   using HostUnavailable::HostUnavailable;
