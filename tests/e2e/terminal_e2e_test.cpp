@@ -189,15 +189,16 @@ TEST_F(TerminalEndToEnd, CtrlZSuspendsWithTheTerminalRestoredAndResumeRepaints) 
 TEST_F(TerminalEndToEnd, ATooSmallTerminalHoldsTheGameUntilItIsEnlarged) {
   Pane pane(80, 24);
   pane.startGame();
-  ASSERT_TRUE(shows(pane, "needs a terminal of at least 80x25; this one is 80x24"));
-  EXPECT_NE(pane.screen().find("Ctrl+C"), std::string::npos);
+  ASSERT_TRUE(shows(pane, "This window is 80x24."));
+  EXPECT_NE(pane.screen().find("Need 80x25."), std::string::npos);
+  EXPECT_NE(pane.screen().find("Ctrl+C quits."), std::string::npos);
   EXPECT_EQ(pane.screen().find("Moniter"), std::string::npos);
   pane.tmux("resize-window -t game -x 80 -y 25");
   ASSERT_TRUE(shows(pane, "Moniter Type:"));
-  EXPECT_EQ(pane.screen().find("needs a terminal"), std::string::npos) << "repainted in full";
+  EXPECT_EQ(pane.screen().find("Need 80x25"), std::string::npos) << "repainted in full";
   // Shrunk while running: the notice again, and Ctrl+C still quits from there.
   pane.tmux("resize-window -t game -x 60 -y 25");
-  ASSERT_TRUE(shows(pane, "60x25."));
+  ASSERT_TRUE(shows(pane, "This window is 60x25."));
   pane.type("C-c");
   expectEnded(pane, 130);
 }
