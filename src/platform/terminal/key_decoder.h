@@ -45,9 +45,9 @@ class KeyDecoder {
   void reset();
 
   State state_ = State::Ground;
-  // Numeric parameters of the sequence being read; only the first matters for the keys
-  // we know, the rest (modifiers) are read past.
-  int firstParameter_ = 0;
+  // The first two numeric parameters of the sequence being read: the key and its modifier.
+  // No key of ours has more.
+  int parameters_[2] = {0, 0};
   int parameterCount_ = 0;
   bool parameterOverflow_ = false;  // a parameter too long or odd bytes: drop the sequence
   bool intermediate_ = false;       // an intermediate byte: no key of ours has one
