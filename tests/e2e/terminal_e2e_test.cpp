@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace korvald {
 namespace {
@@ -155,6 +156,40 @@ TEST_F(TerminalEndToEnd, KeysReachTheGameAndQuittingEndsWithStatusZero) {
   pane.type("4");
   expectEnded(pane, 0);
   EXPECT_NE(pane.screen().find(" GAME MENU "), std::string::npos) << "the last screen stays";
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(TerminalEndToEnd, QuittingLeavesTheWholeLastScreenWithThePromptBelowIt) {
+  for (const int rows : {25, 30}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    Pane pane(80, rows);
+    ASSERT_TRUE(startsAtThePrompt(pane));
+    pane.type("c");
+    ASSERT_TRUE(shows(pane, "Press [SPACE] To Begin"));
+    pane.type("Space");
+    ASSERT_TRUE(shows(pane, " GAME MENU "));
+    const std::vector<std::string> menu = linesOf(pane.screen());
+    const std::string scrolledBefore = pane.tmux("display-message -p -t game '#{history_size}'");
+    pane.type("4");
+    expectEnded(pane, 0);
+    // With rows to spare the prompt comes on the row below the screen; with exactly 25 it
+    // takes the last row, which the game leaves blank, and nothing scrolls away.
+    const std::size_t promptRow = rows > 25 ? 25 : 24;
+    ASSERT_TRUE(pane.waitFor("\n$")) << pane.screen();
+    const std::vector<std::string> after = linesOf(pane.screen());
+    ASSERT_GT(after.size(), promptRow);
+    EXPECT_EQ(after[promptRow].substr(0, 1), "$") << pane.screen();
+    const auto rowsAbove = static_cast<std::ptrdiff_t>(std::min<std::size_t>(promptRow, 25));
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + rowsAbove),
+              std::vector<std::string>(menu.begin(), menu.begin() + rowsAbove));
+    EXPECT_EQ(pane.tmux("display-message -p -t game '#{history_size}'"), scrolledBefore);
+  }
 }
 
 TEST_F(TerminalEndToEnd, CtrlCEndsWithStatus130AndTheTerminalRestored) {

@@ -100,10 +100,14 @@ void PosixTerminal::enterRawMode() const {
 void PosixTerminal::leaveRawMode() const {
   std::string out = "\x1b[0m\x1b[?25h";
   if (pictureRows_ > 0) {
-    // Down from the picture's last row; at the terminal's bottom this scrolls one line.
+    // The shell goes on below the picture. A line feed from its last row would scroll its
+    // first row away on a terminal no taller than the picture, so the cursor is placed
+    // instead: on the row below when there is one, else at the start of the last row,
+    // which the game leaves blank.
+    const int rows = size().rows;
     out += "\x1b[";
-    out += std::to_string(pictureRows_);
-    out += "H\r\n";
+    out += std::to_string(rows > pictureRows_ || rows == 0 ? pictureRows_ + 1 : pictureRows_);
+    out += 'H';
   }
   write(out);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
