@@ -1,6 +1,8 @@
 // The real program in a real terminal: tmux runs it in a pane of a private server, the
 // test types keys and reads the pane. Skipped where tmux is not installed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -87,9 +89,36 @@ class Pane {
              quoted(d + "/status.tmp") + " " + quoted(d + "/status") + ")");
   }
 
+  // Runs the game as the pane's own program instead of the shell, as a terminal started
+  // with the game as its command does: the game leads its session, no shell can continue
+  // it. Everything it writes is copied to the file "output".
+  void runGameInsteadOfTheShell() const {
+    tmux("set-option -t game remain-on-exit on");
+    tmux("respawn-pane -k -t game " + quoted("exec " + quoted(KORVALD_BINARY)));
+    tmux("pipe-pane -o -t game " + quoted("cat >> " + quoted(path("output").string())));
+  }
+  // The exit status of the pane's own program once it has ended, or -1 after the timeout.
+  int waitForPaneStatus(std::chrono::seconds timeout = std::chrono::seconds(10)) {
+    const auto status = [&] { return tmux("display-message -p -t game '#{pane_dead_status}'"); };
+    if (!poll(timeout, [&] { return status() != "\n"; })) return -1;
+    return std::stoi(status());
+  }
+  // The process id of the pane's own program.
+  std::string panePid() const { return tmux("display-message -p -t game '#{pane_pid}'"); }
+  // The pane's terminal device.
+  std::string paneTty() const {
+    std::string tty = tmux("display-message -p -t game '#{pane_tty}'");
+    if (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    return tty;
+  }
+
   // Polls the pane until it shows `text`; false after the timeout.
   bool waitFor(const std::string& text, std::chrono::seconds timeout = std::chrono::seconds(10)) {
     return poll(timeout, [&] { return screen().find(text) != std::string::npos; });
+  }
+  // Polls the pane until it no longer shows `text`; false after the timeout.
+  bool waitForNo(const std::string& text, std::chrono::seconds timeout = std::chrono::seconds(10)) {
+    return poll(timeout, [&] { return screen().find(text) == std::string::npos; });
   }
   // The game's exit status once the shell has noted it, or -1 after the timeout.
   int waitForStatus(std::chrono::seconds timeout = std::chrono::seconds(10)) {
@@ -216,6 +245,47 @@ TEST_F(TerminalEndToEnd, CtrlZSuspendsWithTheTerminalRestoredAndResumeRepaints) 
   ASSERT_TRUE(shows(pane, "Moniter Type:"));
   EXPECT_FALSE(pane.cursorVisible());
   pane.type("c");  // raw mode again: one key, no Enter needed
+  ASSERT_TRUE(shows(pane, "Press [SPACE] To Begin"));
+  pane.type("C-c");
+  expectEnded(pane, 130);
+}
+
+TEST_F(TerminalEndToEnd, CtrlZThatCannotStopTheGameKeepsTheTerminalAsTheGameSetIt) {
+  Pane pane(80, 25);
+  pane.runGameInsteadOfTheShell();
+  ASSERT_TRUE(shows(pane, "Moniter Type:"));
+  pane.type("C-z");
+  pane.type("c");  // read after the Ctrl+Z: by the time it shows, the Ctrl+Z was handled
+  ASSERT_TRUE(shows(pane, "Press [SPACE] To Begin"));
+  EXPECT_FALSE(pane.cursorVisible());
+  // The terminal was never handed back: no cursor shown, no colours reset on the way.
+  EXPECT_EQ(pane.file("output").find("\x1b[?25h"), std::string::npos);
+  pane.type("C-c");
+  EXPECT_EQ(pane.waitForPaneStatus(), 130);
+}
+
+// Output held while the game was stopped (tcflow, as a program run from the shell may leave
+// it; a typed Ctrl+S the kernel undoes itself when raw mode turns flow control off): once
+// continued, the game must let it flow again, or it would wait in its first write for good.
+TEST_F(TerminalEndToEnd, ResumingUndoesAnOutputStopMadeWhileStopped) {
+  Pane pane(80, 25);
+  // A shell without line editing and with its output out of the way (fg writes the job's
+  // command): typed lines are read, and echoed by the terminal, while output is stopped.
+  pane.typeLine("set +o emacs +o vi; exec > /dev/null 2>&1");
+  pane.startGame("> /dev/tty");
+  ASSERT_TRUE(shows(pane, "Moniter Type:"));
+  pane.type("C-z");
+  pane.typeLine("clear > /dev/tty");
+  ASSERT_TRUE(pane.waitForNo("Moniter")) << "stopped and cleared away:\n" << pane.screen();
+  {
+    const int tty = ::open(pane.paneTty().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(tty, 0);
+    ASSERT_EQ(::tcflow(tty, TCOOFF), 0);
+    ::close(tty);
+  }
+  pane.typeLine("fg");
+  ASSERT_TRUE(shows(pane, "Moniter Type:"));
+  pane.type("c");
   ASSERT_TRUE(shows(pane, "Press [SPACE] To Begin"));
   pane.type("C-c");
   expectEnded(pane, 130);

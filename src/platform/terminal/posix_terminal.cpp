@@ -124,8 +124,22 @@ void PosixTerminal::restore() noexcept {
   pipeRead_ = pipeWrite_ = -1;
 }
 
-void PosixTerminal::suspend() {
-  if (!active_) return;
+bool PosixTerminal::canStop() {
+  // The kernel drops a stop signal to an orphaned process group: one with no member whose
+  // parent is in another group of the same session, that is, no shell to take the terminal
+  // and continue it. The group of the session's leader (a program started directly by a
+  // terminal, ssh -t or tmux, or a child of one) is such a group, and so is one whose
+  // shell is gone.
+  const pid_t session = ::getsid(0);
+  if (::getpgrp() == session) return false;
+  return ::getsid(::getppid()) == session;
+}
+
+bool PosixTerminal::suspend() {
+  // A stop that cannot happen must not hand the terminal back either: with flow control
+  // and the signal keys on again, a Ctrl+S or Ctrl+\ meant for the game would reach the
+  // terminal instead.
+  if (!active_ || !canStop()) return false;
   leaveRawMode();
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
@@ -140,11 +154,21 @@ void PosixTerminal::suspend() {
   // script that started the game stops with it. Returns once the shell continues us.
   ::kill(0, SIGTSTP);
   ::sigaction(SIGTSTP, &ours, nullptr);
+  resumeOutput();
   enterRawMode();
+  return true;
 }
 
 void PosixTerminal::reenter() {
-  if (active_) enterRawMode();
+  if (!active_) return;
+  resumeOutput();
+  enterRawMode();
+}
+
+void PosixTerminal::resumeOutput() const {
+  // While the shell had the terminal, flow control was on: a Ctrl+S typed then would hold
+  // every frame of ours for good, and in raw mode no Ctrl+Q can undo it.
+  ::tcflow(STDOUT_FILENO, TCOON);
 }
 
 PosixTerminal::Size PosixTerminal::size() const {

@@ -43,8 +43,12 @@ class PosixTerminal {
   // what the program drew, the saved settings, the old signal handlers. Safe to call twice.
   void restore() noexcept;
   // Stops the process as a full-screen program does on Ctrl+Z: terminal restored while
-  // stopped, raw mode and hidden cursor again once continued.
-  void suspend();
+  // stopped, raw mode and hidden cursor again once continued. Returns false, with nothing
+  // changed, when the process cannot be stopped (see canStop()).
+  bool suspend();
+  // True when a stop signal would stop this process: its process group is not orphaned,
+  // so a shell is there to continue it.
+  static bool canStop();
   // Raw mode and hidden cursor once more (after the process was stopped from outside).
   void reenter();
 
@@ -66,6 +70,7 @@ class PosixTerminal {
  private:
   void enterRawMode() const;
   void leaveRawMode() const;
+  void resumeOutput() const;
   void installHandlers();
   void restoreHandlers();
 

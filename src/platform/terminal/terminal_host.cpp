@@ -61,8 +61,7 @@ void TerminalHost::look(std::int64_t nanoseconds, std::vector<HostEvent>& events
       return;
     }
     if (key.kind == KeyEvent::Kind::Suspend) {
-      terminal_.suspend();
-      suspended(events);
+      if (terminal_.suspend()) suspended(events);
     } else if (keysCount) {
       // Keys typed at the notice would reach a game no one sees.
       events.push_back({HostEvent::Kind::Key, std::move(key.key), 0});
@@ -83,8 +82,7 @@ void TerminalHost::handleSignal(int number, std::vector<HostEvent>& events) {
       }
       break;
     case SIGTSTP:
-      terminal_.suspend();
-      suspended(events);
+      if (terminal_.suspend()) suspended(events);
       break;
     case SIGCONT:
       terminal_.reenter();  // stopped from outside: the shell had the terminal meanwhile
