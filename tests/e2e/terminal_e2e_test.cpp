@@ -84,32 +84,35 @@ class Pane {
     const std::string game = "echo $$ > " + quoted(d + "/pid") + "; exec " + launcher +
                              quoted(KORVALD_BINARY) + " " + redirections;
     // In a subshell, so that a stopped game stops the whole line and the rest waits for it.
-    typeLine("(stty -g > " + quoted(d + "/before") + "; sh -c " + quoted(game) + "; echo $? > " +
-             quoted(d + "/status.tmp") + "; stty -g > " + quoted(d + "/after") + "; mv " +
+    // The settings, and the flags of the file description the shell shares with the game
+    // (where /proc shows them).
+    const std::string settings = "(stty -g; grep ^flags /proc/self/fdinfo/0 2> /dev/null) > ";
+    typeLine("(" + settings + quoted(d + "/before") + "; sh -c " + quoted(game) + "; echo $? > " +
+             quoted(d + "/status.tmp") + "; " + settings + quoted(d + "/after") + "; mv " +
              quoted(d + "/status.tmp") + " " + quoted(d + "/status") + ")");
   }
 
-  // Runs the game as the pane's own program instead of the shell, as a terminal started
-  // with the game as its command does: the game leads its session, no shell can continue
-  // it. Everything it writes is copied to the file "output".
+  // Runs the game in place of the pane's shell, as a terminal started with the game as its
+  // command does: in the group of the session's leader (a shell without job control that
+  // notes its exit status), where no shell can continue a stopped game. Everything the pane
+  // shows is copied to the file "output".
   void runGameInsteadOfTheShell() const {
-    tmux("set-option -t game remain-on-exit on");
-    tmux("respawn-pane -k -t game " + quoted("exec " + quoted(KORVALD_BINARY)));
+    const std::string script =
+        quoted(KORVALD_BINARY) + "; echo $? > " + quoted(path("status.tmp").string()) + "; mv " +
+        quoted(path("status.tmp").string()) + " " + quoted(path("status").string());
+    tmux("respawn-pane -k -t game " + quoted("exec sh -c " + quoted(script)));
     tmux("pipe-pane -o -t game " + quoted("cat >> " + quoted(path("output").string())));
   }
-  // The exit status of the pane's own program once it has ended, or -1 after the timeout.
-  int waitForPaneStatus(std::chrono::seconds timeout = std::chrono::seconds(10)) {
-    const auto status = [&] { return tmux("display-message -p -t game '#{pane_dead_status}'"); };
-    if (!poll(timeout, [&] { return status() != "\n"; })) return -1;
-    return std::stoi(status());
-  }
-  // The process id of the pane's own program.
-  std::string panePid() const { return tmux("display-message -p -t game '#{pane_pid}'"); }
-  // The pane's terminal device.
-  std::string paneTty() const {
+  // Stops or restarts the output to the pane, as Ctrl+S and Ctrl+Q would with flow
+  // control on, or a connection that freezes and comes back.
+  bool setOutputFlowing(bool flowing) const {
     std::string tty = tmux("display-message -p -t game '#{pane_tty}'");
     if (!tty.empty() && tty.back() == '\n') tty.pop_back();
-    return tty;
+    const int fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0) return false;
+    const bool done = ::tcflow(fd, flowing ? TCOON : TCOOFF) == 0;
+    ::close(fd);
+    return done;
   }
 
   // Polls the pane until it shows `text`; false after the timeout.
@@ -235,6 +238,33 @@ TEST_F(TerminalEndToEnd, ATerminatingSignalEndsWith128PlusItsNumber) {
   expectEnded(pane, 143);
 }
 
+// However long the terminal takes no output, a signal to end or Ctrl+C ends the game, with
+// the terminal's settings put back.
+TEST_F(TerminalEndToEnd, EndsOnASignalOrCtrlCWhileTheTerminalTakesNoOutput) {
+  struct Case {
+    const char* how;  // a signal, or the keys to type
+    int status;
+  };
+  for (const Case& c : {Case{"TERM", 143}, Case{"HUP", 129}, Case{"INT", 130}, Case{"C-c", 130}}) {
+    SCOPED_TRACE(c.how);
+    Pane pane(80, 25);
+    ASSERT_TRUE(startsAtThePrompt(pane));
+    pane.type("c");  // the title's animation writes frame after frame
+    ASSERT_TRUE(pane.setOutputFlowing(false));
+    // Time for the game to come to a frame the terminal will not take.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (std::string(c.how).starts_with("C-")) {
+      pane.type(c.how);
+    } else {
+      run("kill -" + std::string(c.how) + " " + pane.file("pid"));
+    }
+    EXPECT_EQ(pane.waitForStatus(), c.status);
+    ASSERT_TRUE(pane.setOutputFlowing(true));
+    EXPECT_FALSE(pane.file("before").empty());
+    EXPECT_EQ(pane.file("after"), pane.file("before"));
+  }
+}
+
 TEST_F(TerminalEndToEnd, CtrlZSuspendsWithTheTerminalRestoredAndResumeRepaints) {
   Pane pane(80, 25);
   ASSERT_TRUE(startsAtThePrompt(pane));
@@ -261,7 +291,7 @@ TEST_F(TerminalEndToEnd, CtrlZThatCannotStopTheGameKeepsTheTerminalAsTheGameSetI
   // The terminal was never handed back: no cursor shown, no colours reset on the way.
   EXPECT_EQ(pane.file("output").find("\x1b[?25h"), std::string::npos);
   pane.type("C-c");
-  EXPECT_EQ(pane.waitForPaneStatus(), 130);
+  EXPECT_EQ(pane.waitForStatus(), 130);
 }
 
 // Output held while the game was stopped (tcflow, as a program run from the shell may leave
@@ -277,12 +307,7 @@ TEST_F(TerminalEndToEnd, ResumingUndoesAnOutputStopMadeWhileStopped) {
   pane.type("C-z");
   pane.typeLine("clear > /dev/tty");
   ASSERT_TRUE(pane.waitForNo("Moniter")) << "stopped and cleared away:\n" << pane.screen();
-  {
-    const int tty = ::open(pane.paneTty().c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(tty, 0);
-    ASSERT_EQ(::tcflow(tty, TCOOFF), 0);
-    ::close(tty);
-  }
+  ASSERT_TRUE(pane.setOutputFlowing(false));
   pane.typeLine("fg");
   ASSERT_TRUE(shows(pane, "Moniter Type:"));
   pane.type("c");

@@ -32,6 +32,10 @@ extern "C" void noteSignal(int number) {
   errno = savedErrno;
 }
 
+bool terminates(int signal) {
+  return signal == SIGINT || signal == SIGTERM || signal == SIGHUP || signal == SIGQUIT;
+}
+
 void setFlags(int fd, int descriptorFlags, int statusFlags) {
   ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | descriptorFlags);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | statusFlags);
@@ -53,6 +57,8 @@ PosixTerminal::PosixTerminal() {
   if (::tcgetattr(STDIN_FILENO, &saved_) != 0) {
     throw TerminalUnavailable("cannot read the terminal settings");
   }
+  savedStatusFlags_ = ::fcntl(STDOUT_FILENO, F_GETFL);
+  if (savedStatusFlags_ < 0) throw TerminalUnavailable("cannot read the terminal's flags");
   int fds[2];
   if (::pipe(fds) != 0) throw TerminalUnavailable("cannot create a pipe for signals");
   pipeRead_ = fds[0];
@@ -81,7 +87,7 @@ void PosixTerminal::restoreHandlers() {
   savedHandlers_.clear();
 }
 
-void PosixTerminal::enterRawMode() const {
+void PosixTerminal::enterRawMode() {
   termios raw = saved_;
   // Every key as a byte the moment it is typed: no echo, no line editing, no signals from
   // Ctrl+C or Ctrl+Z (the console decides what they mean), no flow control, no CR to LF.
@@ -94,10 +100,14 @@ void PosixTerminal::enterRawMode() const {
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  // Writes that never block, so that a stalled terminal cannot keep the program from its
+  // signals and keys. The flag belongs to the file description the shell shares, so it is
+  // taken off again whenever the shell may have the terminal.
+  ::fcntl(STDOUT_FILENO, F_SETFL, savedStatusFlags_ | O_NONBLOCK);
   write(kHideCursor);
 }
 
-void PosixTerminal::leaveRawMode() const {
+void PosixTerminal::leaveRawMode() {
   std::string out = "\x1b[0m\x1b[?25h";
   if (pictureRows_ > 0) {
     // The shell goes on below the picture. A line feed from its last row would scroll its
@@ -111,11 +121,13 @@ void PosixTerminal::leaveRawMode() const {
   }
   write(out);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  ::fcntl(STDOUT_FILENO, F_SETFL, savedStatusFlags_);
 }
 
 void PosixTerminal::restore() noexcept {
   if (!active_) return;
   active_ = false;
+  ending();
   leaveRawMode();
   restoreHandlers();
   signalPipe.store(-1);
@@ -141,6 +153,7 @@ bool PosixTerminal::suspend() {
   // terminal instead.
   if (!active_ || !canStop()) return false;
   leaveRawMode();
+  if (endingDeadline_ >= 0) return false;  // a signal to end came while the terminal stalled
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
@@ -177,7 +190,11 @@ PosixTerminal::Size PosixTerminal::size() const {
   return {window.ws_row, window.ws_col};
 }
 
-void PosixTerminal::write(std::string_view bytes) const {
+void PosixTerminal::ending() {
+  if (endingDeadline_ < 0) endingDeadline_ = monotonicNow() + kEndingNanoseconds;
+}
+
+bool PosixTerminal::write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (written > 0) {
@@ -185,16 +202,65 @@ void PosixTerminal::write(std::string_view bytes) const {
     } else if (written < 0 && errno == EINTR) {
       continue;
     } else if (written < 0 && errno == EAGAIN) {
-      pollfd out{STDOUT_FILENO, POLLOUT, 0};
-      ::poll(&out, 1, 100);
+      if (!waitUntilWritable()) return false;
     } else {
-      return;  // the terminal is gone; there is no one left to show anything to
+      return false;  // the terminal is gone; there is no one left to show anything to
     }
+  }
+  return true;
+}
+
+bool PosixTerminal::waitUntilWritable() {
+  int milliseconds = -1;
+  if (endingDeadline_ >= 0) {
+    const std::int64_t left = endingDeadline_ - monotonicNow();
+    if (left <= 0) return false;
+    milliseconds = static_cast<int>((left + 999'999) / 1'000'000);
+  }
+  pollfd fds[3] = {{STDOUT_FILENO, POLLOUT, 0}, {pipeRead_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+  if (::poll(fds, 3, milliseconds) <= 0) return true;  // a signal, or the time is up: look again
+  if (fds[1].revents & POLLIN) {
+    const std::size_t before = pending_.signals.size();
+    drainSignals();
+    for (std::size_t n = before; n < pending_.signals.size(); ++n) {
+      if (terminates(pending_.signals[n])) ending();
+    }
+  }
+  if (fds[2].revents & POLLIN) {
+    // Keys typed meanwhile are kept for the game; Ctrl+C among them is the end.
+    char bytes[4096];
+    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count > 0) {
+      pendingInput_.append(bytes, static_cast<std::size_t>(count));
+      if (std::string_view(bytes, static_cast<std::size_t>(count)).find('\x03') !=
+          std::string_view::npos) {
+        ending();
+      }
+    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+      pending_.hangUp = true;
+    }
+  } else if (fds[2].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    pending_.hangUp = true;
+  }
+  if (pending_.hangUp) ending();
+  return endingDeadline_ < 0;
+}
+
+void PosixTerminal::drainSignals() {
+  unsigned char numbers[64];
+  ssize_t count;
+  while ((count = ::read(pipeRead_, numbers, sizeof numbers)) > 0) {
+    pending_.signals.insert(pending_.signals.end(), numbers, numbers + count);
   }
 }
 
 PosixTerminal::Wake PosixTerminal::wait(std::int64_t nanoseconds, std::string& input) {
-  Wake wake;
+  // What came while a write waited is reported first, and then there is no waiting.
+  Wake wake = std::move(pending_);
+  pending_ = Wake{};
+  input += pendingInput_;
+  pendingInput_.clear();
+  if (!wake.signals.empty() || wake.hangUp || !input.empty()) nanoseconds = 0;
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {pipeRead_, POLLIN, 0}};
   // Rounded up: a wait is never shorter than asked, so a caller never polls in a loop
   // with nothing left to wait for.
@@ -202,11 +268,9 @@ PosixTerminal::Wake PosixTerminal::wait(std::int64_t nanoseconds, std::string& i
       nanoseconds < 0 ? -1 : static_cast<int>((nanoseconds + 999'999) / 1'000'000);
   if (::poll(fds, 2, milliseconds) < 0) return wake;  // EINTR: the signal is in the pipe
   if (fds[1].revents & POLLIN) {
-    unsigned char numbers[64];
-    ssize_t count;
-    while ((count = ::read(pipeRead_, numbers, sizeof numbers)) > 0) {
-      wake.signals.insert(wake.signals.end(), numbers, numbers + count);
-    }
+    drainSignals();
+    wake.signals.insert(wake.signals.end(), pending_.signals.begin(), pending_.signals.end());
+    pending_.signals.clear();
   }
   if (fds[0].revents & POLLIN) {
     char bytes[4096];

@@ -57,7 +57,7 @@ void TerminalHost::look(std::int64_t nanoseconds, std::vector<HostEvent>& events
   keys.swap(keys_);
   for (KeyEvent& key : keys) {
     if (key.kind == KeyEvent::Kind::Break) {
-      events.push_back({HostEvent::Kind::End, {}, 130});
+      end(130, events);
       return;
     }
     if (key.kind == KeyEvent::Kind::Suspend) {
@@ -67,7 +67,7 @@ void TerminalHost::look(std::int64_t nanoseconds, std::vector<HostEvent>& events
       events.push_back({HostEvent::Kind::Key, std::move(key.key), 0});
     }
   }
-  if (wake.hangUp) events.push_back({HostEvent::Kind::End, {}, 128 + SIGHUP});
+  if (wake.hangUp) end(128 + SIGHUP, events);
 }
 
 void TerminalHost::handleSignal(int number, std::vector<HostEvent>& events) {
@@ -89,8 +89,14 @@ void TerminalHost::handleSignal(int number, std::vector<HostEvent>& events) {
       suspended(events);
       break;
     default:
-      events.push_back({HostEvent::Kind::End, {}, 128 + number});  // SIGINT, SIGTERM, ...
+      end(128 + number, events);  // SIGINT, SIGTERM, ...
   }
+}
+
+void TerminalHost::end(int status, std::vector<HostEvent>& events) {
+  // The last frame and the restore must not wait long for a terminal that has stalled.
+  terminal_.ending();
+  events.push_back({HostEvent::Kind::End, {}, status});
 }
 
 void TerminalHost::suspended(std::vector<HostEvent>& events) {

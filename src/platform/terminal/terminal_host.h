@@ -31,6 +31,8 @@ class TerminalHost final : public Host {
   // when `keysCount`.
   void look(std::int64_t nanoseconds, std::vector<HostEvent>& events, bool keysCount);
   void handleSignal(int number, std::vector<HostEvent>& events);
+  // The program must end with `status`.
+  void end(int status, std::vector<HostEvent>& events);
   void suspended(std::vector<HostEvent>& events);
   void measure();
   // Shows the notice until the terminal is large enough, or the program must end.
