@@ -1,5 +1,8 @@
 #include "platform/terminal/renderer.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "machine/cp437.h"
 #include "machine/vga_palette.h"
 
@@ -53,6 +56,9 @@ std::size_t relativeMoveBytes(int count) {
 
 }  // namespace
 
+// Rows of cells are compared and copied as bytes.
+static_assert(std::is_trivially_copyable_v<Cell> && sizeof(Cell) == 4);
+
 std::string Renderer::frame(const Screen& screen) {
   if (valid_ && screen.revision() == revision_) return {};
   revision_ = screen.revision();
@@ -69,6 +75,13 @@ std::string Renderer::frame(const Screen& screen) {
     valid_ = true;
   }
   for (int row = 1; row <= Screen::kRows; ++row) {
+    // Most frames change a row or two (a sprite step, the status line written afresh):
+    // a row as it was last time needs no look at its cells.
+    const Cell* cells = &screen.cell(row, 1);
+    Cell* last = &lastFrame_[index(row, 1)];
+    constexpr std::size_t kRowBytes = sizeof(Cell) * Screen::kColumns;
+    if (!full && std::memcmp(cells, last, kRowBytes) == 0) continue;
+    std::memcpy(last, cells, kRowBytes);
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Cell wanted = visible(screen.cell(row, column));
       Cell& shown = shown_[index(row, column)];

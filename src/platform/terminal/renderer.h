@@ -43,6 +43,8 @@ class Renderer {
   bool valid_ = false;
   std::uint64_t revision_ = 0;
   std::array<Cell, Screen::kRows * Screen::kColumns> shown_{};
+  // The screen's cells as the last frame found them, to pass over the rows that are alike.
+  std::array<Cell, Screen::kRows * Screen::kColumns> lastFrame_{};
   // The terminal's cursor and colours as the bytes written so far leave them; a row of 0
   // means the position is not known (after the last column, where terminals differ).
   int row_ = 0;
