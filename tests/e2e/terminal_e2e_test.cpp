@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -314,6 +315,35 @@ TEST_F(TerminalEndToEnd, ResumingUndoesAnOutputStopMadeWhileStopped) {
   ASSERT_TRUE(shows(pane, "Press [SPACE] To Begin"));
   pane.type("C-c");
   expectEnded(pane, 130);
+}
+
+// A locale whose character set is not UTF-8: 7-bit bytes only (an 8-bit byte could start a
+// control string on such a terminal), lines drawn with the terminal's line-drawing set, and
+// the game plays as ever.
+TEST_F(TerminalEndToEnd, WithoutUtf8TheGameSendsSevenBitBytesAndStaysPlayable) {
+  Pane pane(80, 25);
+  pane.tmux("pipe-pane -o -t game " + quoted("cat >> " + quoted(pane.path("output").string())));
+  pane.startGame("", "env LC_ALL=C ");
+  ASSERT_TRUE(shows(pane, "Moniter Type:"));
+  // tmux shows the line-drawing set's letters in its copy of the pane: "l q k" is a corner,
+  // a line and a corner.
+  EXPECT_NE(pane.screen().find("lqqqqqqqq"), std::string::npos) << pane.screen();
+  pane.type("c");
+  ASSERT_TRUE(shows(pane, "Press [SPACE] To Begin"));
+  pane.type("Space");
+  ASSERT_TRUE(shows(pane, " GAME MENU "));
+  pane.type("1");
+  ASSERT_TRUE(shows(pane, "Level:"));
+  pane.type("q");
+  ASSERT_TRUE(shows(pane, "You have decided to admit"));
+  pane.type("1");  // the quit dialog's "yes"
+  expectEnded(pane, 0);
+  const std::string output = pane.file("output");
+  ASSERT_FALSE(output.empty());
+  const auto eightBit = std::find_if(output.begin(), output.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  EXPECT_EQ(eightBit, output.end()) << "8-bit byte at " << (eightBit - output.begin());
+  EXPECT_NE(output.find("\x1b(0"), std::string::npos);
 }
 
 TEST_F(TerminalEndToEnd, ATooSmallTerminalHoldsTheGameUntilItIsEnlarged) {

@@ -221,6 +221,9 @@ void KeyDecoder::ground(unsigned char byte, std::vector<KeyEvent>& events) {
   }
   if (byte < 0x20) {
     events.push_back(character(byte));  // other control keys give their ASCII code, as on a PC
+  } else if (!utf8_) {
+    if (byte == 0x9B) state_ = State::Csi;
+    if (byte == 0x8F) state_ = State::Ss3;
   } else if (byte >= 0xC2 && byte <= 0xDF) {
     state_ = State::Utf8;
     codePoint_ = byte & 0x1F;

@@ -13,6 +13,10 @@ namespace korvald {
 
 class KeyDecoder {
  public:
+  // `utf8`: the terminal sends characters beyond ASCII in UTF-8. Otherwise bytes from 0x80
+  // on are no characters the game could read; only the 8-bit forms of CSI and SS3 count.
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
   // How long a lone Esc waits for the rest of an escape sequence before it counts as the
   // Esc key. Terminals send a whole sequence in one burst, people do not type that fast.
   static constexpr std::int64_t kEscapeWaitNanoseconds = 50'000'000;
@@ -44,6 +48,7 @@ class KeyDecoder {
   void finishSs3(unsigned char final, std::vector<KeyEvent>& events);
   void reset();
 
+  bool utf8_;
   State state_ = State::Ground;
   // The first two numeric parameters of the sequence being read: the key and its modifier.
   // No key of ours has more.

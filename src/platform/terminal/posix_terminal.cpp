@@ -108,7 +108,8 @@ void PosixTerminal::enterRawMode() {
 }
 
 void PosixTerminal::leaveRawMode() {
-  std::string out = "\x1b[0m\x1b[?25h";
+  // Default colours, the cursor, and the ASCII set, whatever an unfinished frame left.
+  std::string out = "\x1b[0m\x1b(B\x1b[?25h";
   if (pictureRows_ > 0) {
     // The shell goes on below the picture. A line feed from its last row would scroll its
     // first row away on a terminal no taller than the picture, so the cursor is placed

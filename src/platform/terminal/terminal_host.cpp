@@ -1,5 +1,9 @@
 #include "platform/terminal/terminal_host.h"
 
+#include <langinfo.h>
+
+#include <cctype>
+#include <clocale>
 #include <cstdlib>
 #include <string_view>
 
@@ -14,9 +18,27 @@ ColorMode colorModeOfEnvironment() {
   return value == "truecolor" || value == "24bit" ? ColorMode::TrueColor : ColorMode::Ansi16;
 }
 
+// Whether the user's locale takes text in UTF-8. The game's own locale is left as it was.
+bool localeIsUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  std::string codeset;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    for (const char* c = ::nl_langinfo(CODESET); c != nullptr && *c != '\0'; ++c) {
+      if (*c != '-' && *c != '_') codeset += static_cast<char>(std::tolower(*c));
+    }
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return codeset == "utf8";
+}
+
 }  // namespace
 
-TerminalHost::TerminalHost() : renderer_(colorModeOfEnvironment()) {
+TerminalHost::TerminalHost() : TerminalHost(localeIsUtf8()) {}
+
+TerminalHost::TerminalHost(bool utf8)
+    : renderer_(colorModeOfEnvironment(), utf8 ? Charset::Utf8 : Charset::SevenBit),
+      decoder_(utf8) {
   measure();
 }
 

@@ -27,6 +27,8 @@ class TerminalHost final : public Host {
   double localSecondsSinceMidnight() override { return PosixTerminal::localSecondsSinceMidnight(); }
 
  private:
+  // `utf8`: the locale's character set is UTF-8; else the terminal gets 7-bit bytes only.
+  explicit TerminalHost(bool utf8);
   // Looks at the terminal for up to `nanoseconds` and reports what it finds; keys only
   // when `keysCount`.
   void look(std::int64_t nanoseconds, std::vector<HostEvent>& events, bool keysCount);

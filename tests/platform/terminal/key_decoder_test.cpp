@@ -182,6 +182,43 @@ TEST(KeyDecoder, DecodesTheSameSplitAnywhereAcrossReads) {
   }
 }
 
+// Without UTF-8 a byte from 0x80 on is no character the game can take, whatever the
+// locale makes of it; 0x9B and 0x8F are the 8-bit CSI and SS3 some terminals send.
+TEST(KeyDecoder, WithoutUtf8EightBitBytesGiveNoCharacters) {
+  const Case eightBit[] = {
+      {"latin-1 letters",
+       "\xe9"
+       "a\xa3",
+       {"a"}},
+      {"utf-8 read as bytes", "\xc3\xa9.", {"."}},
+      {"8-bit CSI and SS3",
+       "\x9b"
+       "A\x8fP\x9b"
+       "5;5~",
+       {scanKey(72), scanKey(59), scanKey(132)}},
+      {"other C1 bytes", "\x85\x90x\x9c", {"x"}},
+  };
+  for (const Case& c : eightBit) {
+    KeyDecoder decoder(false);
+    std::vector<KeyEvent> events;
+    decoder.feed(c.bytes, 0, events);
+    decoder.expire(KeyDecoder::kEscapeWaitNanoseconds, events);
+    EXPECT_EQ(keysOf(events), c.keys) << c.name;
+  }
+  // No byte at all gives a key beyond ASCII.
+  KeyDecoder decoder(false);
+  std::vector<KeyEvent> events;
+  std::string every;
+  for (int byte = 0; byte < 256; ++byte) every += static_cast<char>(byte);
+  decoder.feed(every, 0, events);
+  for (const KeyEvent& event : events) {
+    ASSERT_FALSE(event.key.empty() && event.kind == Kind::Key);
+    if (event.key.size() == 1) {
+      EXPECT_LT(static_cast<unsigned char>(event.key[0]), 0x80);
+    }
+  }
+}
+
 TEST(KeyDecoder, PageDownNeverReadsAsSix) {
   // Whatever follows the sequence, however it is split, its "6" stays inside it.
   const std::string pageDown = "\x1b[6~";
