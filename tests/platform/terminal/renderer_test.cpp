@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "machine/cp437.h"
-#include "machine/vga_palette.h"
 
 namespace korvald {
 namespace {
@@ -110,8 +109,17 @@ class ModelTerminal {
     return map[ansi];
   }
   static int vgaOfRgb(int r, int g, int b) {
+    // The VGA's sixteen colours written out here, not taken from the renderer's table, so
+    // that a wrong entry there shows. Brown (6) has half the green of dark yellow.
+    static const int palette[16][3] = {
+        {0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+        {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+        {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+        {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+    };
     for (int color = 0; color < 16; ++color) {
-      if (vgaRgb(color) == static_cast<std::uint32_t>(r << 16 | g << 8 | b)) return color;
+      const int* rgb = palette[color];
+      if (rgb[0] == r && rgb[1] == g && rgb[2] == b) return color;
     }
     ADD_FAILURE() << "colour outside the VGA palette";
     return 0;
