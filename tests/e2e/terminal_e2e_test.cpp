@@ -165,6 +165,14 @@ class TerminalEndToEnd : public ::testing::Test {
     return shows(pane, "Moniter Type:");
   }
 
+  // From the prompt: colour, the title, and the space bar to the menu.
+  static ::testing::AssertionResult goesOnToTheMenu(Pane& pane) {
+    pane.type("c");
+    if (auto title = shows(pane, "Press [SPACE] To Begin"); !title) return title;
+    pane.type("Space");
+    return shows(pane, " GAME MENU ");
+  }
+
   // The terminal as the game found it: same settings, cursor shown.
   static void expectRestored(const Pane& pane) {
     EXPECT_FALSE(pane.file("before").empty());
@@ -182,10 +190,7 @@ TEST_F(TerminalEndToEnd, KeysReachTheGameAndQuittingEndsWithStatusZero) {
   Pane pane(80, 25);
   ASSERT_TRUE(startsAtThePrompt(pane));
   EXPECT_FALSE(pane.cursorVisible());
-  pane.type("c");
-  ASSERT_TRUE(shows(pane, "Press [SPACE] To Begin"));
-  pane.type("Space");
-  ASSERT_TRUE(shows(pane, " GAME MENU "));
+  ASSERT_TRUE(goesOnToTheMenu(pane));
   pane.type("4");
   expectEnded(pane, 0);
   EXPECT_NE(pane.screen().find(" GAME MENU "), std::string::npos) << "the last screen stays";
@@ -203,10 +208,7 @@ TEST_F(TerminalEndToEnd, QuittingLeavesTheWholeLastScreenWithThePromptBelowIt) {
     SCOPED_TRACE(std::to_string(rows) + " rows");
     Pane pane(80, rows);
     ASSERT_TRUE(startsAtThePrompt(pane));
-    pane.type("c");
-    ASSERT_TRUE(shows(pane, "Press [SPACE] To Begin"));
-    pane.type("Space");
-    ASSERT_TRUE(shows(pane, " GAME MENU "));
+    ASSERT_TRUE(goesOnToTheMenu(pane));
     const std::vector<std::string> menu = linesOf(pane.screen());
     const std::string scrolledBefore = pane.tmux("display-message -p -t game '#{history_size}'");
     pane.type("4");
@@ -328,10 +330,7 @@ TEST_F(TerminalEndToEnd, WithoutUtf8TheGameSendsSevenBitBytesAndStaysPlayable) {
   // tmux shows the line-drawing set's letters in its copy of the pane: "l q k" is a corner,
   // a line and a corner.
   EXPECT_NE(pane.screen().find("lqqqqqqqq"), std::string::npos) << pane.screen();
-  pane.type("c");
-  ASSERT_TRUE(shows(pane, "Press [SPACE] To Begin"));
-  pane.type("Space");
-  ASSERT_TRUE(shows(pane, " GAME MENU "));
+  ASSERT_TRUE(goesOnToTheMenu(pane));
   pane.type("1");
   ASSERT_TRUE(shows(pane, "Level:"));
   pane.type("q");
