@@ -187,6 +187,7 @@ std::optional<double> cpuSecondsOf(pid_t pid) {
   const int quiet = open("/dev/null", O_WRONLY);
   dup2(quiet, STDERR_FILENO);
   unsetenv("COLORTERM");
+  setenv("TERM", "xterm-256color", 1);  // the meter is an xterm, whatever runs it
   ChildReport report;
   const Clock::time_point start = Clock::now();
   try {

@@ -28,6 +28,48 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     U'\u00A0',
 };
 
+constexpr SevenBitGlyph a(char c) {
+  return {c, false};
+}
+constexpr SevenBitGlyph d(char c) {
+  return {c, true};
+}
+
+// The same 256 codes for a terminal that takes 7-bit bytes only. DEC line drawing has
+// single lines only, so double lines become single ones; "o" and "s" are its top and
+// bottom scan lines, the nearest it has to the upper and lower half blocks.
+constexpr std::array<SevenBitGlyph, 256> kSevenBit = [] {
+  std::array<SevenBitGlyph, 256> table{};
+  for (int code = 0x20; code < 0x7F; ++code) table[code] = a(static_cast<char>(code));
+  const SevenBitGlyph low[32] = {a(' '), a('o'), a('O'), a('v'), d('`'), a('+'), a('^'), d('~'),
+                                 a('#'), a('o'), a('#'), a('o'), a('+'), a('d'), a('d'), a('*'),
+                                 a('>'), a('<'), a('|'), a('!'), a('P'), a('S'), a('-'), a('|'),
+                                 a('^'), a('v'), a('>'), a('<'), d('m'), a('-'), a('^'), a('v')};
+  for (int code = 0; code < 32; ++code) table[code] = low[code];
+  table[0x7F] = a('^');
+  const SevenBitGlyph high[128] = {
+      // 0x80: accented letters and currency
+      a('C'), a('u'), a('e'), a('a'), a('a'), a('a'), a('a'), a('c'), a('e'), a('e'), a('e'),
+      a('i'), a('i'), a('i'), a('A'), a('A'), a('E'), a('a'), a('A'), a('o'), a('o'), a('o'),
+      a('u'), a('u'), a('y'), a('O'), a('U'), a('c'), d('}'), a('Y'), a('P'), a('f'),
+      // 0xA0
+      a('a'), a('i'), a('o'), a('u'), a('n'), a('N'), a('a'), a('o'), a('?'), a('-'), a('-'),
+      a('%'), a('%'), a('!'), a('<'), a('>'),
+      // 0xB0: shades, then lines and corners, single and double
+      d('a'), d('a'), d('a'), d('x'), d('u'), d('u'), d('u'), d('k'), d('k'), d('u'), d('x'),
+      d('k'), d('j'), d('j'), d('j'), d('k'), d('m'), d('v'), d('w'), d('t'), d('q'), d('n'),
+      d('t'), d('t'), d('m'), d('l'), d('v'), d('w'), d('t'), d('q'), d('n'), d('v'), d('v'),
+      d('w'), d('w'), d('m'), d('m'), d('l'), d('l'), d('n'), d('n'), d('j'), d('l'),
+      // 0xDB: blocks
+      a('#'), d('s'), a('|'), a('|'), d('o'),
+      // 0xE0: Greek and mathematics
+      a('a'), a('B'), a('r'), d('{'), a('E'), a('s'), a('u'), a('t'), a('O'), a('O'), a('O'),
+      a('d'), a('8'), a('o'), a('e'), a('n'), a('='), d('g'), d('z'), d('y'), a('('), a(')'),
+      a('/'), a('~'), d('f'), d('~'), a('.'), a('v'), a('n'), a('2'), a('#'), a(' ')};
+  for (int code = 0x80; code < 0x100; ++code) table[code] = high[code - 0x80];
+  return table;
+}();
+
 // (code point, CP437 code) sorted by code point, for the reverse look-up.
 // Code 0 is left out: a typed or written blank is code 32.
 constexpr auto kReverse = [] {
@@ -71,6 +113,10 @@ char32_t nextPoint(std::string_view text, std::size_t& pos) {
 
 char32_t toUnicode(std::uint8_t code) {
   return kGlyphs[code];
+}
+
+SevenBitGlyph toSevenBit(std::uint8_t code) {
+  return kSevenBit[code];
 }
 
 std::optional<std::uint8_t> fromUnicode(char32_t point) {

@@ -24,4 +24,13 @@ std::string toUtf8(std::string_view codes);
 // Appends the UTF-8 form of one code point.
 void appendUtf8(std::string& out, char32_t point);
 
+// A code's stand-in for a terminal that takes only 7-bit bytes: a character of the DEC
+// line-drawing set (the terminal's G0 set switched by ESC ( 0, back by ESC ( B) for the
+// box, line and shade glyphs, else the nearest ASCII character.
+struct SevenBitGlyph {
+  char character;
+  bool lineDrawing;
+};
+SevenBitGlyph toSevenBit(std::uint8_t code);
+
 }  // namespace korvald::cp437

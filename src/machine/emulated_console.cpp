@@ -50,8 +50,24 @@ void EmulatedConsole::printTextInline(const std::string& text) {
 
 void EmulatedConsole::printNumber(float value) {
   const double whole = std::nearbyint(static_cast<double>(value));
+  const double magnitude = std::fabs(whole);
   char digits[64];
-  std::snprintf(digits, sizeof digits, "%s%.0f ", whole < 0 ? "-" : " ", std::fabs(whole));
+  if (magnitude < 1e18) {
+    // The status line prints three numbers many times a second: whole numbers this size
+    // need no printf. A -0 prints as 0, as printf's "%.0f" of its magnitude does.
+    char* end = digits + sizeof digits;
+    char* begin = end;
+    *--begin = ' ';
+    auto units = static_cast<std::uint64_t>(magnitude);
+    do {
+      *--begin = static_cast<char>('0' + units % 10);
+      units /= 10;
+    } while (units > 0);
+    *--begin = whole < 0 ? '-' : ' ';
+    print(std::string(begin, end), true);
+    return;
+  }
+  std::snprintf(digits, sizeof digits, "%s%.0f ", whole < 0 ? "-" : " ", magnitude);
   print(digits, true);
 }
 

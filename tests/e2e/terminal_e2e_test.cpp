@@ -1,8 +1,11 @@
 // The real program in a real terminal: tmux runs it in a pane of a private server, the
 // test types keys and reads the pane. Skipped where tmux is not installed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace korvald {
 namespace {
@@ -63,7 +67,7 @@ class Pane {
   }
 
   std::string tmux(const std::string& arguments) const {
-    return run("tmux -S " + socket_ + " " + arguments + " 2>/dev/null");
+    return run("tmux -S " + quoted(socket_) + " " + arguments + " 2>/dev/null");
   }
   void type(const std::string& keys) const { tmux("send-keys -t game " + keys); }
   void typeLine(const std::string& line) const {
@@ -74,18 +78,51 @@ class Pane {
   std::string file(const char* name) const { return readFile(dir_ / name); }
   fs::path path(const char* name) const { return dir_ / name; }
 
-  // Starts the game with `redirections` in the shell, noting what the checks need.
-  void startGame(const std::string& redirections = "") const {
+  // Starts the game with `redirections` in the shell, noting what the checks need; `launcher`
+  // comes before the binary's path (an environment to run it in, say).
+  void startGame(const std::string& redirections = "", const std::string& launcher = "") const {
     const std::string d = dir_.string();
+    const std::string game = "echo $$ > " + quoted(d + "/pid") + "; exec " + launcher +
+                             quoted(KORVALD_BINARY) + " " + redirections;
     // In a subshell, so that a stopped game stops the whole line and the rest waits for it.
-    typeLine("(stty -g > " + d + "/before; sh -c 'echo $$ > " + d +
-             "/pid; exec " KORVALD_BINARY " " + redirections + "'; echo $? > " + d +
-             "/status.tmp; stty -g > " + d + "/after; mv " + d + "/status.tmp " + d + "/status)");
+    // The settings, and the flags of the file description the shell shares with the game
+    // (where /proc shows them).
+    const std::string settings = "(stty -g; grep ^flags /proc/self/fdinfo/0 2> /dev/null) > ";
+    typeLine("(" + settings + quoted(d + "/before") + "; sh -c " + quoted(game) + "; echo $? > " +
+             quoted(d + "/status.tmp") + "; " + settings + quoted(d + "/after") + "; mv " +
+             quoted(d + "/status.tmp") + " " + quoted(d + "/status") + ")");
+  }
+
+  // Runs the game in place of the pane's shell, as a terminal started with the game as its
+  // command does: in the group of the session's leader (a shell without job control that
+  // notes its exit status), where no shell can continue a stopped game. Everything the pane
+  // shows is copied to the file "output".
+  void runGameInsteadOfTheShell() const {
+    const std::string script =
+        quoted(KORVALD_BINARY) + "; echo $? > " + quoted(path("status.tmp").string()) + "; mv " +
+        quoted(path("status.tmp").string()) + " " + quoted(path("status").string());
+    tmux("respawn-pane -k -t game " + quoted("exec sh -c " + quoted(script)));
+    tmux("pipe-pane -o -t game " + quoted("cat >> " + quoted(path("output").string())));
+  }
+  // Stops or restarts the output to the pane, as Ctrl+S and Ctrl+Q would with flow
+  // control on, or a connection that freezes and comes back.
+  bool setOutputFlowing(bool flowing) const {
+    std::string tty = tmux("display-message -p -t game '#{pane_tty}'");
+    if (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    const int fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0) return false;
+    const bool done = ::tcflow(fd, flowing ? TCOON : TCOOFF) == 0;
+    ::close(fd);
+    return done;
   }
 
   // Polls the pane until it shows `text`; false after the timeout.
   bool waitFor(const std::string& text, std::chrono::seconds timeout = std::chrono::seconds(10)) {
     return poll(timeout, [&] { return screen().find(text) != std::string::npos; });
+  }
+  // Polls the pane until it no longer shows `text`; false after the timeout.
+  bool waitForNo(const std::string& text, std::chrono::seconds timeout = std::chrono::seconds(10)) {
+    return poll(timeout, [&] { return screen().find(text) == std::string::npos; });
   }
   // The game's exit status once the shell has noted it, or -1 after the timeout.
   int waitForStatus(std::chrono::seconds timeout = std::chrono::seconds(10)) {
@@ -128,6 +165,14 @@ class TerminalEndToEnd : public ::testing::Test {
     return shows(pane, "Moniter Type:");
   }
 
+  // From the prompt: colour, the title, and the space bar to the menu.
+  static ::testing::AssertionResult goesOnToTheMenu(Pane& pane) {
+    pane.type("c");
+    if (auto title = shows(pane, "Press [SPACE] To Begin"); !title) return title;
+    pane.type("Space");
+    return shows(pane, " GAME MENU ");
+  }
+
   // The terminal as the game found it: same settings, cursor shown.
   static void expectRestored(const Pane& pane) {
     EXPECT_FALSE(pane.file("before").empty());
@@ -145,13 +190,41 @@ TEST_F(TerminalEndToEnd, KeysReachTheGameAndQuittingEndsWithStatusZero) {
   Pane pane(80, 25);
   ASSERT_TRUE(startsAtThePrompt(pane));
   EXPECT_FALSE(pane.cursorVisible());
-  pane.type("c");
-  ASSERT_TRUE(shows(pane, "Press [SPACE] To Begin"));
-  pane.type("Space");
-  ASSERT_TRUE(shows(pane, " GAME MENU "));
+  ASSERT_TRUE(goesOnToTheMenu(pane));
   pane.type("4");
   expectEnded(pane, 0);
   EXPECT_NE(pane.screen().find(" GAME MENU "), std::string::npos) << "the last screen stays";
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(TerminalEndToEnd, QuittingLeavesTheWholeLastScreenWithThePromptBelowIt) {
+  for (const int rows : {25, 30}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    Pane pane(80, rows);
+    ASSERT_TRUE(startsAtThePrompt(pane));
+    ASSERT_TRUE(goesOnToTheMenu(pane));
+    const std::vector<std::string> menu = linesOf(pane.screen());
+    const std::string scrolledBefore = pane.tmux("display-message -p -t game '#{history_size}'");
+    pane.type("4");
+    expectEnded(pane, 0);
+    // With rows to spare the prompt comes on the row below the screen; with exactly 25 it
+    // takes the last row, which the game leaves blank, and nothing scrolls away.
+    const std::size_t promptRow = rows > 25 ? 25 : 24;
+    ASSERT_TRUE(pane.waitFor("\n$")) << pane.screen();
+    const std::vector<std::string> after = linesOf(pane.screen());
+    ASSERT_GT(after.size(), promptRow);
+    EXPECT_EQ(after[promptRow].substr(0, 1), "$") << pane.screen();
+    const auto rowsAbove = static_cast<std::ptrdiff_t>(std::min<std::size_t>(promptRow, 25));
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + rowsAbove),
+              std::vector<std::string>(menu.begin(), menu.begin() + rowsAbove));
+    EXPECT_EQ(pane.tmux("display-message -p -t game '#{history_size}'"), scrolledBefore);
+  }
 }
 
 TEST_F(TerminalEndToEnd, CtrlCEndsWithStatus130AndTheTerminalRestored) {
@@ -166,6 +239,33 @@ TEST_F(TerminalEndToEnd, ATerminatingSignalEndsWith128PlusItsNumber) {
   ASSERT_TRUE(startsAtThePrompt(pane));
   run("kill -TERM " + pane.file("pid"));
   expectEnded(pane, 143);
+}
+
+// However long the terminal takes no output, a signal to end or Ctrl+C ends the game, with
+// the terminal's settings put back.
+TEST_F(TerminalEndToEnd, EndsOnASignalOrCtrlCWhileTheTerminalTakesNoOutput) {
+  struct Case {
+    const char* how;  // a signal, or the keys to type
+    int status;
+  };
+  for (const Case& c : {Case{"TERM", 143}, Case{"HUP", 129}, Case{"INT", 130}, Case{"C-c", 130}}) {
+    SCOPED_TRACE(c.how);
+    Pane pane(80, 25);
+    ASSERT_TRUE(startsAtThePrompt(pane));
+    pane.type("c");  // the title's animation writes frame after frame
+    ASSERT_TRUE(pane.setOutputFlowing(false));
+    // Time for the game to come to a frame the terminal will not take.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (std::string(c.how).starts_with("C-")) {
+      pane.type(c.how);
+    } else {
+      run("kill -" + std::string(c.how) + " " + pane.file("pid"));
+    }
+    EXPECT_EQ(pane.waitForStatus(), c.status);
+    ASSERT_TRUE(pane.setOutputFlowing(true));
+    EXPECT_FALSE(pane.file("before").empty());
+    EXPECT_EQ(pane.file("after"), pane.file("before"));
+  }
 }
 
 TEST_F(TerminalEndToEnd, CtrlZSuspendsWithTheTerminalRestoredAndResumeRepaints) {
@@ -183,31 +283,104 @@ TEST_F(TerminalEndToEnd, CtrlZSuspendsWithTheTerminalRestoredAndResumeRepaints) 
   expectEnded(pane, 130);
 }
 
+TEST_F(TerminalEndToEnd, CtrlZThatCannotStopTheGameKeepsTheTerminalAsTheGameSetIt) {
+  Pane pane(80, 25);
+  pane.runGameInsteadOfTheShell();
+  ASSERT_TRUE(shows(pane, "Moniter Type:"));
+  pane.type("C-z");
+  pane.type("c");  // read after the Ctrl+Z: by the time it shows, the Ctrl+Z was handled
+  ASSERT_TRUE(shows(pane, "Press [SPACE] To Begin"));
+  EXPECT_FALSE(pane.cursorVisible());
+  // The terminal was never handed back: no cursor shown, no colours reset on the way.
+  EXPECT_EQ(pane.file("output").find("\x1b[?25h"), std::string::npos);
+  pane.type("C-c");
+  EXPECT_EQ(pane.waitForStatus(), 130);
+}
+
+// Output held while the game was stopped (tcflow, as a program run from the shell may leave
+// it; a typed Ctrl+S the kernel undoes itself when raw mode turns flow control off): once
+// continued, the game must let it flow again, or it would wait in its first write for good.
+TEST_F(TerminalEndToEnd, ResumingUndoesAnOutputStopMadeWhileStopped) {
+  Pane pane(80, 25);
+  // A shell without line editing and with its output out of the way (fg writes the job's
+  // command): typed lines are read, and echoed by the terminal, while output is stopped.
+  pane.typeLine("set +o emacs +o vi; exec > /dev/null 2>&1");
+  pane.startGame("> /dev/tty");
+  ASSERT_TRUE(shows(pane, "Moniter Type:"));
+  pane.type("C-z");
+  pane.typeLine("clear > /dev/tty");
+  ASSERT_TRUE(pane.waitForNo("Moniter")) << "stopped and cleared away:\n" << pane.screen();
+  ASSERT_TRUE(pane.setOutputFlowing(false));
+  pane.typeLine("fg");
+  ASSERT_TRUE(shows(pane, "Moniter Type:"));
+  pane.type("c");
+  ASSERT_TRUE(shows(pane, "Press [SPACE] To Begin"));
+  pane.type("C-c");
+  expectEnded(pane, 130);
+}
+
+// A locale whose character set is not UTF-8: 7-bit bytes only (an 8-bit byte could start a
+// control string on such a terminal), lines drawn with the terminal's line-drawing set, and
+// the game plays as ever.
+TEST_F(TerminalEndToEnd, WithoutUtf8TheGameSendsSevenBitBytesAndStaysPlayable) {
+  Pane pane(80, 25);
+  pane.tmux("pipe-pane -o -t game " + quoted("cat >> " + quoted(pane.path("output").string())));
+  pane.startGame("", "env LC_ALL=C ");
+  ASSERT_TRUE(shows(pane, "Moniter Type:"));
+  // tmux shows the line-drawing set's letters in its copy of the pane: "l q k" is a corner,
+  // a line and a corner.
+  EXPECT_NE(pane.screen().find("lqqqqqqqq"), std::string::npos) << pane.screen();
+  ASSERT_TRUE(goesOnToTheMenu(pane));
+  pane.type("1");
+  ASSERT_TRUE(shows(pane, "Level:"));
+  pane.type("q");
+  ASSERT_TRUE(shows(pane, "You have decided to admit"));
+  pane.type("1");  // the quit dialog's "yes"
+  expectEnded(pane, 0);
+  const std::string output = pane.file("output");
+  ASSERT_FALSE(output.empty());
+  const auto eightBit = std::find_if(output.begin(), output.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  EXPECT_EQ(eightBit, output.end()) << "8-bit byte at " << (eightBit - output.begin());
+  EXPECT_NE(output.find("\x1b(0"), std::string::npos);
+}
+
 TEST_F(TerminalEndToEnd, ATooSmallTerminalHoldsTheGameUntilItIsEnlarged) {
   Pane pane(80, 24);
   pane.startGame();
-  ASSERT_TRUE(shows(pane, "needs a terminal of at least 80x25; this one is 80x24"));
-  EXPECT_NE(pane.screen().find("Ctrl+C"), std::string::npos);
+  ASSERT_TRUE(shows(pane, "This window is 80x24."));
+  EXPECT_NE(pane.screen().find("Need 80x25."), std::string::npos);
+  EXPECT_NE(pane.screen().find("Ctrl+C quits."), std::string::npos);
   EXPECT_EQ(pane.screen().find("Moniter"), std::string::npos);
   pane.tmux("resize-window -t game -x 80 -y 25");
   ASSERT_TRUE(shows(pane, "Moniter Type:"));
-  EXPECT_EQ(pane.screen().find("needs a terminal"), std::string::npos) << "repainted in full";
+  EXPECT_EQ(pane.screen().find("Need 80x25"), std::string::npos) << "repainted in full";
   // Shrunk while running: the notice again, and Ctrl+C still quits from there.
   pane.tmux("resize-window -t game -x 60 -y 25");
-  ASSERT_TRUE(shows(pane, "60x25."));
+  ASSERT_TRUE(shows(pane, "This window is 60x25."));
   pane.type("C-c");
   expectEnded(pane, 130);
 }
 
 TEST_F(TerminalEndToEnd, WithoutATerminalItSaysSoAndEndsWithStatusOne) {
-  for (const char* redirection : {"< /dev/null", "> /dev/null"}) {
+  struct Case {
+    const char* redirection;
+    const char* launcher;
+    const char* said;  // a word the message must hold
+  };
+  // A terminal whose type is unknown or "dumb" cannot move the cursor: no terminal for us.
+  for (const Case& c : {Case{"< /dev/null", "", "terminal"}, Case{"> /dev/null", "", "terminal"},
+                        Case{"", "env -u TERM ", "TERM"}, Case{"", "env TERM=dumb ", "TERM"}}) {
+    SCOPED_TRACE(std::string(c.launcher) + c.redirection);
     Pane pane(80, 25);
-    pane.startGame(std::string(redirection) + " 2> " + pane.path("errors").string());
-    EXPECT_EQ(pane.waitForStatus(), 1) << redirection;
+    pane.startGame(std::string(c.redirection) + " 2> " + quoted(pane.path("errors").string()),
+                   c.launcher);
+    EXPECT_EQ(pane.waitForStatus(), 1);
     const std::string errors = pane.file("errors");
-    EXPECT_NE(errors.find("terminal"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
     EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "one line: " << errors;
     EXPECT_EQ(pane.file("after"), pane.file("before"));
+    EXPECT_EQ(pane.screen().find("Moniter"), std::string::npos) << "the terminal left alone";
   }
 }
 

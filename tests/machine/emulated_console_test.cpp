@@ -34,8 +34,17 @@ TEST(EmulatedConsole, PrintNumberFormat) {
     float value;
     const char* text;
   };
-  const Case cases[] = {{0, " 0 "},  {-3, "-3 "},  {10, " 10 "}, {1234567, " 1234567 "},
-                        {-1, "-1 "}, {2.5f, " 2 "}};
+  const Case cases[] = {{0, " 0 "},
+                        {-3, "-3 "},
+                        {10, " 10 "},
+                        {1234567, " 1234567 "},
+                        {-1, "-1 "},
+                        {2.5f, " 2 "},
+                        {-2.5f, "-2 "},
+                        {-0.4f, " 0 "},  // rounds to -0, which prints as 0
+                        {-0.0f, " 0 "},
+                        {4e9f, " 4000000000 "},
+                        {-0x1p70f, "-1180591620717411303424 "}};
   for (const auto& c : cases) {
     MemoryConsole console;
     console.setTextWindow(1, 25);

@@ -1,5 +1,7 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <optional>
+
 #include "machine/cp437.h"
 
 namespace korvald {
@@ -123,11 +125,36 @@ bool isFinalByte(unsigned char byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
 
+// The modifier of xterm's modifier parameter (1 + Shift 1 + Alt 2 + Ctrl 4; 0 when there
+// is none). The combinations the PC has no codes for give no modifier of ours.
+std::optional<Modifier> modifierOf(int parameter) {
+  switch (parameter) {
+    case 0:
+    case 1:
+      return Modifier::None;
+    case 2:
+      return Modifier::Shift;
+    case 3:
+      return Modifier::Alt;
+    case 5:
+      return Modifier::Ctrl;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The key for `plainScan` with xterm's modifier parameter, if the PC has a code for it.
+void pushModified(int plainScan, int modifierParameter, std::vector<KeyEvent>& events) {
+  const std::optional<Modifier> modifier = modifierOf(modifierParameter);
+  if (!modifier) return;
+  if (const int code = modifiedScan(plainScan, *modifier)) events.push_back(extended(code));
+}
+
 }  // namespace
 
 void KeyDecoder::reset() {
   state_ = State::Ground;
-  firstParameter_ = 0;
+  parameters_[0] = parameters_[1] = 0;
   parameterCount_ = 0;
   parameterOverflow_ = false;
   intermediate_ = false;
@@ -151,6 +178,10 @@ void KeyDecoder::feed(std::string_view bytes, std::int64_t now, std::vector<KeyE
 void KeyDecoder::expire(std::int64_t now, std::vector<KeyEvent>& events) {
   if (!waiting() || now - lastByteAt_ < kEscapeWaitNanoseconds) return;
   if (state_ == State::Escape) events.push_back(character(0x1B));
+  // Alt+Shift+O sends what begins a sequence; only the silence after it tells them apart.
+  if (state_ == State::Ss3 && parameterCount_ == 0 && !intermediate_) {
+    events.push_back(extended(altCharacterScan('O')));
+  }
   reset();
 }
 
@@ -190,6 +221,9 @@ void KeyDecoder::ground(unsigned char byte, std::vector<KeyEvent>& events) {
   }
   if (byte < 0x20) {
     events.push_back(character(byte));  // other control keys give their ASCII code, as on a PC
+  } else if (!utf8_) {
+    if (byte == 0x9B) state_ = State::Csi;
+    if (byte == 0x8F) state_ = State::Ss3;
   } else if (byte >= 0xC2 && byte <= 0xDF) {
     state_ = State::Utf8;
     codePoint_ = byte & 0x1F;
@@ -223,7 +257,11 @@ bool KeyDecoder::step(unsigned char byte, std::vector<KeyEvent>& events) {
       } else if (byte == 0x1B) {
         events.push_back(character(0x1B));  // the first of two Esc presses
       } else if (byte >= 0x20 && byte < 0x7F) {
-        reset();  // Alt with a character: no key of the game's
+        // Terminals send Alt with a character as Esc and the character.
+        if (const int code = altCharacterScan(static_cast<char>(byte))) {
+          events.push_back(extended(code));
+        }
+        reset();
       } else {
         events.push_back(character(0x1B));
         return false;
@@ -234,11 +272,12 @@ bool KeyDecoder::step(unsigned char byte, std::vector<KeyEvent>& events) {
     case State::Ss3:
       if (byte >= '0' && byte <= '9') {
         if (parameterCount_ == 0) parameterCount_ = 1;
-        if (parameterCount_ == 1) {
-          firstParameter_ = firstParameter_ * 10 + (byte - '0');
-          if (firstParameter_ > kLargestParameter) {
+        if (parameterCount_ <= 2) {
+          int& parameter = parameters_[parameterCount_ - 1];
+          parameter = parameter * 10 + (byte - '0');
+          if (parameter > kLargestParameter) {
             parameterOverflow_ = true;
-            firstParameter_ = kLargestParameter;
+            parameter = kLargestParameter;
           }
         }
       } else if (byte == ';' || byte == ':') {
@@ -292,20 +331,30 @@ bool KeyDecoder::step(unsigned char byte, std::vector<KeyEvent>& events) {
 }
 
 void KeyDecoder::finishCsi(unsigned char final, std::vector<KeyEvent>& events) {
-  if (parameterOverflow_ || intermediate_) return;
+  if (parameterOverflow_ || intermediate_ || parameterCount_ > 2) return;
+  const int modifier = parameters_[1];
   if (final == '~') {
-    if (const int code = tildeKey(firstParameter_)) events.push_back(extended(code));
+    if (const int code = tildeKey(parameters_[0])) pushModified(code, modifier, events);
     return;
   }
-  // ESC [ A, or with modifiers ESC [ 1 ; 5 A; any other first number is no key.
-  if (firstParameter_ > 1) return;
-  if (const int code = cursorOrFunctionKey(final)) events.push_back(extended(code));
+  // ESC [ A, or with a modifier ESC [ 1 ; 5 A; any other first number is no key.
+  if (parameters_[0] > 1) return;
+  if (final == 'Z') {
+    // Shift+Tab: the PC has no code for Tab with anything else.
+    if (modifier <= 2) events.push_back(extended(scan::kShiftTab));
+    return;
+  }
+  if (const int code = cursorOrFunctionKey(final)) pushModified(code, modifier, events);
 }
 
 void KeyDecoder::finishSs3(unsigned char final, std::vector<KeyEvent>& events) {
-  if (parameterOverflow_ || intermediate_ || firstParameter_ > 1) return;
+  if (parameterOverflow_ || intermediate_ || parameterCount_ > 2) return;
+  // The modifier is the second number (ESC O 1 ; 2 P), or the only one in the older form
+  // (ESC O 2 P).
+  const int modifier = parameterCount_ == 1 ? parameters_[0] : parameters_[1];
+  if (parameterCount_ == 2 && parameters_[0] > 1) return;
   if (const int code = cursorOrFunctionKey(final)) {
-    events.push_back(extended(code));
+    pushModified(code, modifier, events);
   } else if (parameterCount_ == 0) {
     if (const char c = applicationKeypadCharacter(final)) {
       events.push_back(character(static_cast<unsigned char>(c)));

@@ -13,6 +13,10 @@ namespace korvald {
 
 class KeyDecoder {
  public:
+  // `utf8`: the terminal sends characters beyond ASCII in UTF-8. Otherwise bytes from 0x80
+  // on are no characters the game could read; only the 8-bit forms of CSI and SS3 count.
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
   // How long a lone Esc waits for the rest of an escape sequence before it counts as the
   // Esc key. Terminals send a whole sequence in one burst, people do not type that fast.
   static constexpr std::int64_t kEscapeWaitNanoseconds = 50'000'000;
@@ -44,10 +48,11 @@ class KeyDecoder {
   void finishSs3(unsigned char final, std::vector<KeyEvent>& events);
   void reset();
 
+  bool utf8_;
   State state_ = State::Ground;
-  // Numeric parameters of the sequence being read; only the first matters for the keys
-  // we know, the rest (modifiers) are read past.
-  int firstParameter_ = 0;
+  // The first two numeric parameters of the sequence being read: the key and its modifier.
+  // No key of ours has more.
+  int parameters_[2] = {0, 0};
   int parameterCount_ = 0;
   bool parameterOverflow_ = false;  // a parameter too long or odd bytes: drop the sequence
   bool intermediate_ = false;       // an intermediate byte: no key of ours has one

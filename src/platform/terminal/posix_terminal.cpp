@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 
 namespace korvald {
 namespace {
@@ -31,6 +32,10 @@ extern "C" void noteSignal(int number) {
   errno = savedErrno;
 }
 
+bool terminates(int signal) {
+  return signal == SIGINT || signal == SIGTERM || signal == SIGHUP || signal == SIGQUIT;
+}
+
 void setFlags(int fd, int descriptorFlags, int statusFlags) {
   ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | descriptorFlags);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | statusFlags);
@@ -42,9 +47,18 @@ PosixTerminal::PosixTerminal() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     throw TerminalUnavailable("standard input and output must be a terminal");
   }
+  // Such a terminal may not move the cursor or colour a cell: the game would be garbage.
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0' || std::string_view(type) == "dumb") {
+    throw TerminalUnavailable(
+        "the terminal type (TERM) is unset or dumb; a terminal that "
+        "moves the cursor and shows colours is needed");
+  }
   if (::tcgetattr(STDIN_FILENO, &saved_) != 0) {
     throw TerminalUnavailable("cannot read the terminal settings");
   }
+  savedStatusFlags_ = ::fcntl(STDOUT_FILENO, F_GETFL);
+  if (savedStatusFlags_ < 0) throw TerminalUnavailable("cannot read the terminal's flags");
   int fds[2];
   if (::pipe(fds) != 0) throw TerminalUnavailable("cannot create a pipe for signals");
   pipeRead_ = fds[0];
@@ -73,7 +87,7 @@ void PosixTerminal::restoreHandlers() {
   savedHandlers_.clear();
 }
 
-void PosixTerminal::enterRawMode() const {
+void PosixTerminal::enterRawMode() {
   termios raw = saved_;
   // Every key as a byte the moment it is typed: no echo, no line editing, no signals from
   // Ctrl+C or Ctrl+Z (the console decides what they mean), no flow control, no CR to LF.
@@ -86,24 +100,35 @@ void PosixTerminal::enterRawMode() const {
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  // Writes that never block, so that a stalled terminal cannot keep the program from its
+  // signals and keys. The flag belongs to the file description the shell shares, so it is
+  // taken off again whenever the shell may have the terminal.
+  ::fcntl(STDOUT_FILENO, F_SETFL, savedStatusFlags_ | O_NONBLOCK);
   write(kHideCursor);
 }
 
-void PosixTerminal::leaveRawMode() const {
-  std::string out = "\x1b[0m\x1b[?25h";
+void PosixTerminal::leaveRawMode() {
+  // Default colours, the cursor, and the ASCII set, whatever an unfinished frame left.
+  std::string out = "\x1b[0m\x1b(B\x1b[?25h";
   if (pictureRows_ > 0) {
-    // Down from the picture's last row; at the terminal's bottom this scrolls one line.
+    // The shell goes on below the picture. A line feed from its last row would scroll its
+    // first row away on a terminal no taller than the picture, so the cursor is placed
+    // instead: on the row below when there is one, else at the start of the last row,
+    // which the game leaves blank.
+    const int rows = size().rows;
     out += "\x1b[";
-    out += std::to_string(pictureRows_);
-    out += "H\r\n";
+    out += std::to_string(rows > pictureRows_ || rows == 0 ? pictureRows_ + 1 : pictureRows_);
+    out += 'H';
   }
   write(out);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  ::fcntl(STDOUT_FILENO, F_SETFL, savedStatusFlags_);
 }
 
 void PosixTerminal::restore() noexcept {
   if (!active_) return;
   active_ = false;
+  ending();
   leaveRawMode();
   restoreHandlers();
   signalPipe.store(-1);
@@ -112,9 +137,24 @@ void PosixTerminal::restore() noexcept {
   pipeRead_ = pipeWrite_ = -1;
 }
 
-void PosixTerminal::suspend() {
-  if (!active_) return;
+bool PosixTerminal::canStop() {
+  // The kernel drops a stop signal to an orphaned process group: one with no member whose
+  // parent is in another group of the same session, that is, no shell to take the terminal
+  // and continue it. The group of the session's leader (a program started directly by a
+  // terminal, ssh -t or tmux, or a child of one) is such a group, and so is one whose
+  // shell is gone.
+  const pid_t session = ::getsid(0);
+  if (::getpgrp() == session) return false;
+  return ::getsid(::getppid()) == session;
+}
+
+bool PosixTerminal::suspend() {
+  // A stop that cannot happen must not hand the terminal back either: with flow control
+  // and the signal keys on again, a Ctrl+S or Ctrl+\ meant for the game would reach the
+  // terminal instead.
+  if (!active_ || !canStop()) return false;
   leaveRawMode();
+  if (endingDeadline_ >= 0) return false;  // a signal to end came while the terminal stalled
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
@@ -128,11 +168,21 @@ void PosixTerminal::suspend() {
   // script that started the game stops with it. Returns once the shell continues us.
   ::kill(0, SIGTSTP);
   ::sigaction(SIGTSTP, &ours, nullptr);
+  resumeOutput();
   enterRawMode();
+  return true;
 }
 
 void PosixTerminal::reenter() {
-  if (active_) enterRawMode();
+  if (!active_) return;
+  resumeOutput();
+  enterRawMode();
+}
+
+void PosixTerminal::resumeOutput() const {
+  // While the shell had the terminal, flow control was on: a Ctrl+S typed then would hold
+  // every frame of ours for good, and in raw mode no Ctrl+Q can undo it.
+  ::tcflow(STDOUT_FILENO, TCOON);
 }
 
 PosixTerminal::Size PosixTerminal::size() const {
@@ -141,7 +191,11 @@ PosixTerminal::Size PosixTerminal::size() const {
   return {window.ws_row, window.ws_col};
 }
 
-void PosixTerminal::write(std::string_view bytes) const {
+void PosixTerminal::ending() {
+  if (endingDeadline_ < 0) endingDeadline_ = monotonicNow() + kEndingNanoseconds;
+}
+
+bool PosixTerminal::write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (written > 0) {
@@ -149,16 +203,65 @@ void PosixTerminal::write(std::string_view bytes) const {
     } else if (written < 0 && errno == EINTR) {
       continue;
     } else if (written < 0 && errno == EAGAIN) {
-      pollfd out{STDOUT_FILENO, POLLOUT, 0};
-      ::poll(&out, 1, 100);
+      if (!waitUntilWritable()) return false;
     } else {
-      return;  // the terminal is gone; there is no one left to show anything to
+      return false;  // the terminal is gone; there is no one left to show anything to
     }
+  }
+  return true;
+}
+
+bool PosixTerminal::waitUntilWritable() {
+  int milliseconds = -1;
+  if (endingDeadline_ >= 0) {
+    const std::int64_t left = endingDeadline_ - monotonicNow();
+    if (left <= 0) return false;
+    milliseconds = static_cast<int>((left + 999'999) / 1'000'000);
+  }
+  pollfd fds[3] = {{STDOUT_FILENO, POLLOUT, 0}, {pipeRead_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+  if (::poll(fds, 3, milliseconds) <= 0) return true;  // a signal, or the time is up: look again
+  if (fds[1].revents & POLLIN) {
+    const std::size_t before = pending_.signals.size();
+    drainSignals();
+    for (std::size_t n = before; n < pending_.signals.size(); ++n) {
+      if (terminates(pending_.signals[n])) ending();
+    }
+  }
+  if (fds[2].revents & POLLIN) {
+    // Keys typed meanwhile are kept for the game; Ctrl+C among them is the end.
+    char bytes[4096];
+    const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count > 0) {
+      pendingInput_.append(bytes, static_cast<std::size_t>(count));
+      if (std::string_view(bytes, static_cast<std::size_t>(count)).find('\x03') !=
+          std::string_view::npos) {
+        ending();
+      }
+    } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+      pending_.hangUp = true;
+    }
+  } else if (fds[2].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    pending_.hangUp = true;
+  }
+  if (pending_.hangUp) ending();
+  return endingDeadline_ < 0;
+}
+
+void PosixTerminal::drainSignals() {
+  unsigned char numbers[64];
+  ssize_t count;
+  while ((count = ::read(pipeRead_, numbers, sizeof numbers)) > 0) {
+    pending_.signals.insert(pending_.signals.end(), numbers, numbers + count);
   }
 }
 
 PosixTerminal::Wake PosixTerminal::wait(std::int64_t nanoseconds, std::string& input) {
-  Wake wake;
+  // What came while a write waited is reported first, and then there is no waiting.
+  Wake wake = std::move(pending_);
+  pending_ = Wake{};
+  input += pendingInput_;
+  pendingInput_.clear();
+  if (!wake.signals.empty() || wake.hangUp || !input.empty()) nanoseconds = 0;
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {pipeRead_, POLLIN, 0}};
   // Rounded up: a wait is never shorter than asked, so a caller never polls in a loop
   // with nothing left to wait for.
@@ -166,11 +269,9 @@ PosixTerminal::Wake PosixTerminal::wait(std::int64_t nanoseconds, std::string& i
       nanoseconds < 0 ? -1 : static_cast<int>((nanoseconds + 999'999) / 1'000'000);
   if (::poll(fds, 2, milliseconds) < 0) return wake;  // EINTR: the signal is in the pipe
   if (fds[1].revents & POLLIN) {
-    unsigned char numbers[64];
-    ssize_t count;
-    while ((count = ::read(pipeRead_, numbers, sizeof numbers)) > 0) {
-      wake.signals.insert(wake.signals.end(), numbers, numbers + count);
-    }
+    drainSignals();
+    wake.signals.insert(wake.signals.end(), pending_.signals.begin(), pending_.signals.end());
+    pending_.signals.clear();
   }
   if (fds[0].revents & POLLIN) {
     char bytes[4096];

@@ -14,7 +14,8 @@
 
 namespace korvald {
 
-// Standard input or output is not a terminal (or cannot be set up as one).
+// Standard input or output is not a terminal, or not one that can show the game (TERM unset
+// or "dumb"), or it cannot be set up.
 class TerminalUnavailable : public HostUnavailable {
  public:
   using HostUnavailable::HostUnavailable;
@@ -42,8 +43,12 @@ class PosixTerminal {
   // what the program drew, the saved settings, the old signal handlers. Safe to call twice.
   void restore() noexcept;
   // Stops the process as a full-screen program does on Ctrl+Z: terminal restored while
-  // stopped, raw mode and hidden cursor again once continued.
-  void suspend();
+  // stopped, raw mode and hidden cursor again once continued. Returns false, with nothing
+  // changed, when the process cannot be stopped (see canStop()).
+  bool suspend();
+  // True when a stop signal would stop this process: its process group is not orphaned,
+  // so a shell is there to continue it.
+  static bool canStop();
   // Raw mode and hidden cursor once more (after the process was stopped from outside).
   void reenter();
 
@@ -51,11 +56,19 @@ class PosixTerminal {
   void setPictureRows(int rows) { pictureRows_ = rows; }
   // The window size; {0, 0} when the terminal does not say.
   Size size() const;
-  // Writes all of `bytes` (a lost terminal is ignored).
-  void write(std::string_view bytes) const;
+  // Writes all of `bytes`, waiting for a slow terminal as long as it takes, unless the
+  // program must end first: a terminating signal or Ctrl+C while the terminal takes
+  // nothing (output stopped, a frozen connection) ends the wait, and what came is kept for
+  // the next wait(). Returns false when not all was written (or the terminal is gone).
+  bool write(std::string_view bytes);
   // Waits up to `nanoseconds` (never when 0, forever when negative) for input or a signal;
   // appends what was typed to `input`.
   Wake wait(std::int64_t nanoseconds, std::string& input);
+  // The program is ending: from now on a write waits for a stalled terminal only a little
+  // (kEndingNanoseconds in all), so that the end never hangs on it.
+  void ending();
+
+  static constexpr std::int64_t kEndingNanoseconds = 100'000'000;
 
   // Nanoseconds on the monotonic clock.
   static std::int64_t monotonicNow();
@@ -63,13 +76,23 @@ class PosixTerminal {
   static double localSecondsSinceMidnight();
 
  private:
-  void enterRawMode() const;
-  void leaveRawMode() const;
+  void enterRawMode();
+  void leaveRawMode();
+  void resumeOutput() const;
+  // Waits until the terminal takes more output; false when the program must end first.
+  bool waitUntilWritable();
+  // Moves the signal numbers in the pipe to pending_.
+  void drainSignals();
   void installHandlers();
   void restoreHandlers();
 
   termios saved_{};
+  int savedStatusFlags_ = 0;  // of standard output's file description, shared with the shell
   bool active_ = false;
+  // What came while a write waited, for the next wait().
+  Wake pending_;
+  std::string pendingInput_;
+  std::int64_t endingDeadline_ = -1;  // monotonic; -1 while not ending
   int pipeRead_ = -1;
   int pipeWrite_ = -1;
   int pictureRows_ = 0;

@@ -1,5 +1,8 @@
 #include "platform/terminal/renderer.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "machine/cp437.h"
 #include "machine/vga_palette.h"
 
@@ -10,6 +13,8 @@ constexpr std::string_view kBeginSynchronized = "\x1b[?2026h";
 constexpr std::string_view kEndSynchronized = "\x1b[?2026l";
 // Back to the default colours, cursor home, and the whole terminal blank.
 constexpr std::string_view kClear = "\x1b[0m\x1b[H\x1b[2J";
+constexpr std::string_view kLineDrawingSet = "\x1b(0";
+constexpr std::string_view kAsciiSet = "\x1b(B";
 
 // The ANSI colour of each VGA colour 0..7: VGA counts blue, green, red as bits 0, 1, 2,
 // ANSI the other way round.
@@ -36,12 +41,6 @@ void appendNumber(std::string& out, int value) {
   while (length > 0) out += digits[--length];
 }
 
-std::size_t glyphBytes(std::uint8_t code) {
-  if (isBlank(code)) return 1;
-  const char32_t point = cp437::toUnicode(code);
-  return point < 0x80 ? 1 : point < 0x800 ? 2 : 3;
-}
-
 std::size_t index(int row, int column) {
   return static_cast<std::size_t>((row - 1) * Screen::kColumns + (column - 1));
 }
@@ -53,6 +52,9 @@ std::size_t relativeMoveBytes(int count) {
 
 }  // namespace
 
+// Rows of cells are compared and copied as bytes.
+static_assert(std::is_trivially_copyable_v<Cell> && sizeof(Cell) == 4);
+
 std::string Renderer::frame(const Screen& screen) {
   if (valid_ && screen.revision() == revision_) return {};
   revision_ = screen.revision();
@@ -63,12 +65,22 @@ std::string Renderer::frame(const Screen& screen) {
   const bool full = !valid_;
   if (full) {
     out += kClear;
+    // The character set is not known either: ASCII, in a terminal that has a choice.
+    if (charset_ == Charset::SevenBit) out += kAsciiSet;
+    lineDrawing_ = false;
     row_ = 1;
     column_ = 1;
     current_ = Attributes{};
     valid_ = true;
   }
   for (int row = 1; row <= Screen::kRows; ++row) {
+    // Most frames change a row or two (a sprite step, the status line written afresh):
+    // a row as it was last time needs no look at its cells.
+    const Cell* cells = &screen.cell(row, 1);
+    Cell* last = &lastFrame_[index(row, 1)];
+    constexpr std::size_t kRowBytes = sizeof(Cell) * Screen::kColumns;
+    if (!full && std::memcmp(cells, last, kRowBytes) == 0) continue;
+    std::memcpy(last, cells, kRowBytes);
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Cell wanted = visible(screen.cell(row, column));
       Cell& shown = shown_[index(row, column)];
@@ -84,6 +96,7 @@ std::string Renderer::frame(const Screen& screen) {
     }
   }
   if (out.size() == empty) return {};  // revised, yet every cell looks as it did
+  setLineDrawing(out, false);          // between frames, what others write must read as ASCII
   out += kEndSynchronized;
   return out;
 }
@@ -109,8 +122,8 @@ void Renderer::moveTo(std::string& out, int row, int column) {
       for (int c = column_; c < column && same; ++c) {
         const Cell& cell = shown_[index(row, c)];
         same = cell.background == current_.background &&
-               (isBlank(cell.code) ||
-                (cell.foreground == current_.foreground && cell.blink == current_.blink));
+               (isBlank(cell.code) || (cell.foreground == current_.foreground &&
+                                       cell.blink == current_.blink && fitsCharset(cell.code)));
         rewrite += glyphBytes(cell.code);
       }
       if (same && rewrite < best) {
@@ -167,7 +180,29 @@ void Renderer::writeCell(std::string& out, const Cell& cell) {
     return;
   }
   setAttributes(out, Attributes{cell.foreground, cell.background, cell.blink});
-  cp437::appendUtf8(out, cp437::toUnicode(cell.code));
+  if (charset_ == Charset::Utf8) {
+    cp437::appendUtf8(out, cp437::toUnicode(cell.code));
+    return;
+  }
+  const cp437::SevenBitGlyph glyph = cp437::toSevenBit(cell.code);
+  setLineDrawing(out, glyph.lineDrawing);
+  out += glyph.character;
+}
+
+void Renderer::setLineDrawing(std::string& out, bool on) {
+  if (on == lineDrawing_) return;
+  out += on ? kLineDrawingSet : kAsciiSet;
+  lineDrawing_ = on;
+}
+
+std::size_t Renderer::glyphBytes(std::uint8_t code) const {
+  if (isBlank(code) || charset_ == Charset::SevenBit) return 1;
+  const char32_t point = cp437::toUnicode(code);
+  return point < 0x80 ? 1 : point < 0x800 ? 2 : 3;
+}
+
+bool Renderer::fitsCharset(std::uint8_t code) const {
+  return charset_ == Charset::Utf8 || cp437::toSevenBit(code).lineDrawing == lineDrawing_;
 }
 
 void Renderer::setAttributes(std::string& out, const Attributes& wanted) {

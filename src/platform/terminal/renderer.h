@@ -15,9 +15,15 @@ enum class ColorMode {
   TrueColor,  // the exact VGA palette as 24-bit colours
 };
 
+enum class Charset {
+  Utf8,      // every glyph as its Unicode character
+  SevenBit,  // 7-bit bytes only: DEC line drawing and ASCII stand-ins
+};
+
 class Renderer {
  public:
-  explicit Renderer(ColorMode mode = ColorMode::Ansi16) : mode_(mode) {}
+  explicit Renderer(ColorMode mode = ColorMode::Ansi16, Charset charset = Charset::Utf8)
+      : mode_(mode), charset_(charset) {}
 
   // The bytes of one frame that make the terminal show `screen` in its top left corner,
   // wrapped in synchronized output; "" when it shows that already. The first frame, and
@@ -38,16 +44,24 @@ class Renderer {
   void setAttributes(std::string& out, const Attributes& wanted);
   void appendColor(std::string& out, int color, bool background) const;
   void writeCell(std::string& out, const Cell& cell);
+  void setLineDrawing(std::string& out, bool on);
+  // The bytes a glyph takes, and whether it can be written in the character set now chosen.
+  std::size_t glyphBytes(std::uint8_t code) const;
+  bool fitsCharset(std::uint8_t code) const;
 
   ColorMode mode_;
+  Charset charset_;
   bool valid_ = false;
   std::uint64_t revision_ = 0;
   std::array<Cell, Screen::kRows * Screen::kColumns> shown_{};
+  // The screen's cells as the last frame found them, to pass over the rows that are alike.
+  std::array<Cell, Screen::kRows * Screen::kColumns> lastFrame_{};
   // The terminal's cursor and colours as the bytes written so far leave them; a row of 0
   // means the position is not known (after the last column, where terminals differ).
   int row_ = 0;
   int column_ = 0;
   Attributes current_;
+  bool lineDrawing_ = false;  // the DEC line-drawing set is chosen (7-bit only)
 };
 
 }  // namespace korvald

@@ -1,5 +1,9 @@
 #include "platform/terminal/terminal_host.h"
 
+#include <langinfo.h>
+
+#include <cctype>
+#include <clocale>
 #include <cstdlib>
 #include <string_view>
 
@@ -14,9 +18,27 @@ ColorMode colorModeOfEnvironment() {
   return value == "truecolor" || value == "24bit" ? ColorMode::TrueColor : ColorMode::Ansi16;
 }
 
+// Whether the user's locale takes text in UTF-8. The game's own locale is left as it was.
+bool localeIsUtf8() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  std::string codeset;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    for (const char* c = ::nl_langinfo(CODESET); c != nullptr && *c != '\0'; ++c) {
+      if (*c != '-' && *c != '_') codeset += static_cast<char>(std::tolower(*c));
+    }
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return codeset == "utf8";
+}
+
 }  // namespace
 
-TerminalHost::TerminalHost() : renderer_(colorModeOfEnvironment()) {
+TerminalHost::TerminalHost() : TerminalHost(localeIsUtf8()) {}
+
+TerminalHost::TerminalHost(bool utf8)
+    : renderer_(colorModeOfEnvironment(), utf8 ? Charset::Utf8 : Charset::SevenBit),
+      decoder_(utf8) {
   measure();
 }
 
@@ -57,18 +79,17 @@ void TerminalHost::look(std::int64_t nanoseconds, std::vector<HostEvent>& events
   keys.swap(keys_);
   for (KeyEvent& key : keys) {
     if (key.kind == KeyEvent::Kind::Break) {
-      events.push_back({HostEvent::Kind::End, {}, 130});
+      end(130, events);
       return;
     }
     if (key.kind == KeyEvent::Kind::Suspend) {
-      terminal_.suspend();
-      suspended(events);
+      if (terminal_.suspend()) suspended(events);
     } else if (keysCount) {
       // Keys typed at the notice would reach a game no one sees.
       events.push_back({HostEvent::Kind::Key, std::move(key.key), 0});
     }
   }
-  if (wake.hangUp) events.push_back({HostEvent::Kind::End, {}, 128 + SIGHUP});
+  if (wake.hangUp) end(128 + SIGHUP, events);
 }
 
 void TerminalHost::handleSignal(int number, std::vector<HostEvent>& events) {
@@ -83,16 +104,21 @@ void TerminalHost::handleSignal(int number, std::vector<HostEvent>& events) {
       }
       break;
     case SIGTSTP:
-      terminal_.suspend();
-      suspended(events);
+      if (terminal_.suspend()) suspended(events);
       break;
     case SIGCONT:
       terminal_.reenter();  // stopped from outside: the shell had the terminal meanwhile
       suspended(events);
       break;
     default:
-      events.push_back({HostEvent::Kind::End, {}, 128 + number});  // SIGINT, SIGTERM, ...
+      end(128 + number, events);  // SIGINT, SIGTERM, ...
   }
+}
+
+void TerminalHost::end(int status, std::vector<HostEvent>& events) {
+  // The last frame and the restore must not wait long for a terminal that has stalled.
+  terminal_.ending();
+  events.push_back({HostEvent::Kind::End, {}, status});
 }
 
 void TerminalHost::suspended(std::vector<HostEvent>& events) {

@@ -27,10 +27,14 @@ class TerminalHost final : public Host {
   double localSecondsSinceMidnight() override { return PosixTerminal::localSecondsSinceMidnight(); }
 
  private:
+  // `utf8`: the locale's character set is UTF-8; else the terminal gets 7-bit bytes only.
+  explicit TerminalHost(bool utf8);
   // Looks at the terminal for up to `nanoseconds` and reports what it finds; keys only
   // when `keysCount`.
   void look(std::int64_t nanoseconds, std::vector<HostEvent>& events, bool keysCount);
   void handleSignal(int number, std::vector<HostEvent>& events);
+  // The program must end with `status`.
+  void end(int status, std::vector<HostEvent>& events);
   void suspended(std::vector<HostEvent>& events);
   void measure();
   // Shows the notice until the terminal is large enough, or the program must end.

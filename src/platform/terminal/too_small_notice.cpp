@@ -35,13 +35,17 @@ void wrapInto(std::vector<std::string>& lines, std::string_view text, int width)
 }  // namespace
 
 std::vector<std::string> tooSmallNotice(int rows, int columns) {
+  // The most needed words first, each part on lines of its own: however little of the
+  // notice fits, it says the size needed and the way out before it explains.
   std::vector<std::string> lines;
   wrapInto(lines,
-           "Korvald needs a terminal of at least " + std::to_string(Screen::kColumns) + "x" +
-               std::to_string(Screen::kRows) + "; this one is " + std::to_string(columns) + "x" +
-               std::to_string(rows) + ".",
+           "Need " + std::to_string(Screen::kColumns) + "x" + std::to_string(Screen::kRows) + ".",
            columns);
-  wrapInto(lines, "Enlarge the window to play, or press Ctrl+C to quit.", columns);
+  wrapInto(lines, "Ctrl+C quits.", columns);
+  wrapInto(lines,
+           "This window is " + std::to_string(columns) + "x" + std::to_string(rows) +
+               ". Enlarge it to play Korvald.",
+           columns);
   if (lines.size() > static_cast<std::size_t>(rows > 0 ? rows : 1)) {
     lines.resize(static_cast<std::size_t>(rows > 0 ? rows : 1));
   }

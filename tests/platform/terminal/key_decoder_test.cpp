@@ -19,8 +19,23 @@ std::string scanKey(int code) {
 // Everything a PC keyboard can put in the game's type-ahead queue: one character (any code
 // but 0), or "\0" and the scan code of a key without a character.
 bool gameCanReceive(const std::string& key) {
-  static const std::set<int> scans = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68,  71,
-                                      72, 73, 75, 77, 79, 80, 81, 82, 83, 133, 134};
+  static const std::set<int> scans = [] {
+    std::set<int> codes = {15, 71, 72, 73, 75, 77, 152, 153, 155, 157};
+    // Alt+letters by keyboard row, F-keys plain, shifted, with Ctrl and with Alt, cursor keys
+    // with Ctrl and Alt, Alt+digits, F11 and F12 in every form.
+    for (const auto& [first, last] : {std::pair{16, 25},
+                                      {30, 38},
+                                      {44, 50},
+                                      {59, 68},
+                                      {79, 141},
+                                      {145, 147},
+                                      {151, 151},
+                                      {159, 163}}) {
+      for (int code = first; code <= last; ++code) codes.insert(code);
+    }
+    codes.erase(114);  // Ctrl+PrtSc: no terminal sends it
+    return codes;
+  }();
   if (key.size() == 1) return key[0] != '\0';
   return key.size() == 2 && key[0] == '\0' && scans.count(static_cast<unsigned char>(key[1]));
 }
@@ -77,9 +92,29 @@ const std::vector<Case>& cases() {
        "\x1b[24~",
        {scanKey(59), scanKey(60), scanKey(61), scanKey(62), scanKey(63), scanKey(64), scanKey(65),
         scanKey(66), scanKey(67), scanKey(68), scanKey(133), scanKey(134)}},
-      {"modified keys count as the plain key",
-       "\x1b[1;5A\x1b[1;2P\x1b[6;3~\x1b[15;5~",
-       {scanKey(72), scanKey(59), scanKey(81), scanKey(63)}},
+      // With modifiers, the PC's code for the combination (xterm's 2 Shift, 3 Alt, 5 Ctrl).
+      {"ctrl with cursor keys",
+       "\x1b[1;5D\x1b[1;5C\x1b[1;5A\x1b[1;5B\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~\x1b[2;5~"
+       "\x1b[3;5~",
+       {scanKey(115), scanKey(116), scanKey(141), scanKey(145), scanKey(119), scanKey(117),
+        scanKey(132), scanKey(118), scanKey(146), scanKey(147)}},
+      {"alt with cursor keys",
+       "\x1b[1;3H\x1b[1;3A\x1b[5;3~\x1b[1;3D\x1b[1;3C\x1b[1;3F\x1b[1;3B\x1b[6;3~\x1b[2;3~"
+       "\x1b[3;3~",
+       {scanKey(151), scanKey(152), scanKey(153), scanKey(155), scanKey(157), scanKey(159),
+        scanKey(160), scanKey(161), scanKey(162), scanKey(163)}},
+      {"shift with a cursor key is the key itself",
+       "\x1b[1;2A\x1b[6;2~",
+       {scanKey(72), scanKey(81)}},
+      {"shift ctrl alt with F1 F10 F11 F12",
+       "\x1b[1;2P\x1b[21;2~\x1b[1;5P\x1b[21;5~\x1b[1;3P\x1b[21;3~\x1b[23;2~\x1b[24;5~"
+       "\x1b[23;3~\x1b[24;3~",
+       {scanKey(84), scanKey(93), scanKey(94), scanKey(103), scanKey(104), scanKey(113),
+        scanKey(135), scanKey(138), scanKey(139), scanKey(140)}},
+      {"modifier in ss3 form, old and new", "\x1bO5P\x1bO1;2Q", {scanKey(94), scanKey(85)}},
+      {"combinations without a PC code give no key",
+       "\x1b[1;6D\x1b[1;7A\x1b[5;4~\x1b[1;9P\x1b[1;5;1A",
+       {}},
       {"linux console F1..F5", "\x1b[[A\x1b[[E", {scanKey(59), scanKey(63)}},
       // SS3 forms.
       {"ss3 arrows and home end",
@@ -96,8 +131,20 @@ const std::vector<Case>& cases() {
       {"cursor up by two is no key", "\x1b[2A", {}},
       {"intermediate byte", "\x1b[1 q", {}},
       {"huge parameter", "\x1b[" + std::string(40, '9') + "~k", {"k"}},
-      {"alt with a character", "\x1bxq", {"q"}},
-      {"shift tab", "\x1b[Z", {}},
+      // Esc and a character, as terminals send Alt with it.
+      {"alt with letters of both cases",
+       "\x1bq\x1bP\x1b"
+       "a\x1bL\x1bz\x1bm",
+       {scanKey(16), scanKey(25), scanKey(30), scanKey(38), scanKey(44), scanKey(50)}},
+      {"alt with digits minus and equals",
+       "\x1b"
+       "1\x1b"
+       "9\x1b"
+       "0\x1b-\x1b=",
+       {scanKey(120), scanKey(128), scanKey(129), scanKey(130), scanKey(131)}},
+      {"alt with a character without a code", "\x1b/q", {"q"}},
+      {"alt shift o once nothing follows", "\x1bO", {scanKey(24)}},
+      {"shift tab", "\x1b[Z\x1b[1;2Z\x1b[1;5Z", {scanKey(15), scanKey(15)}},
       // A sequence cut short by a control byte loses itself, never the byte.
       {"ctrl+c inside a sequence", "\x1b[1\x03", {"<break>"}},
       {"escape restarts a sequence", "\x1b[1\x1b[B", {scanKey(80)}},
@@ -132,6 +179,43 @@ TEST(KeyDecoder, DecodesTheSameSplitAnywhereAcrossReads) {
     std::vector<std::size_t> everyByte;
     for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) everyByte.push_back(cut);
     EXPECT_EQ(keysOf(decodeInPieces(c.bytes, everyByte)), c.keys) << c.name << " byte by byte";
+  }
+}
+
+// Without UTF-8 a byte from 0x80 on is no character the game can take, whatever the
+// locale makes of it; 0x9B and 0x8F are the 8-bit CSI and SS3 some terminals send.
+TEST(KeyDecoder, WithoutUtf8EightBitBytesGiveNoCharacters) {
+  const Case eightBit[] = {
+      {"latin-1 letters",
+       "\xe9"
+       "a\xa3",
+       {"a"}},
+      {"utf-8 read as bytes", "\xc3\xa9.", {"."}},
+      {"8-bit CSI and SS3",
+       "\x9b"
+       "A\x8fP\x9b"
+       "5;5~",
+       {scanKey(72), scanKey(59), scanKey(132)}},
+      {"other C1 bytes", "\x85\x90x\x9c", {"x"}},
+  };
+  for (const Case& c : eightBit) {
+    KeyDecoder decoder(false);
+    std::vector<KeyEvent> events;
+    decoder.feed(c.bytes, 0, events);
+    decoder.expire(KeyDecoder::kEscapeWaitNanoseconds, events);
+    EXPECT_EQ(keysOf(events), c.keys) << c.name;
+  }
+  // No byte at all gives a key beyond ASCII.
+  KeyDecoder decoder(false);
+  std::vector<KeyEvent> events;
+  std::string every;
+  for (int byte = 0; byte < 256; ++byte) every += static_cast<char>(byte);
+  decoder.feed(every, 0, events);
+  for (const KeyEvent& event : events) {
+    ASSERT_FALSE(event.key.empty() && event.kind == Kind::Key);
+    if (event.key.size() == 1) {
+      EXPECT_LT(static_cast<unsigned char>(event.key[0]), 0x80);
+    }
   }
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "machine/cp437.h"
-#include "machine/vga_palette.h"
 
 namespace korvald {
 namespace {
@@ -16,16 +15,32 @@ namespace {
 class ModelTerminal {
  public:
   struct Glyph {
-    std::uint8_t code = ' ';
+    std::uint8_t code = ' ';  // CP437, or on a 7-bit terminal the byte written
     int foreground = -1;
     int background = -1;
     bool blink = false;
+    bool lineDrawing = false;
   };
+
+  // A terminal that takes 7-bit bytes only, with the DEC line-drawing set.
+  static ModelTerminal sevenBit() {
+    ModelTerminal terminal;
+    terminal.sevenBit_ = true;
+    return terminal;
+  }
+  // After each frame the terminal is back in its ASCII set.
+  bool inLineDrawing() const { return lineDrawing_; }
 
   void apply(std::string_view bytes) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
       const auto byte = static_cast<unsigned char>(bytes[pos]);
+      if (byte == 0x1B && pos + 2 < bytes.size() && bytes[pos + 1] == '(') {
+        ASSERT_TRUE(bytes[pos + 2] == '0' || bytes[pos + 2] == 'B') << "unknown character set";
+        lineDrawing_ = bytes[pos + 2] == '0';
+        pos += 3;
+        continue;
+      }
       if (byte == 0x1B) {
         ASSERT_LT(pos + 1, bytes.size());
         ASSERT_EQ(bytes[pos + 1], '[');
@@ -37,6 +52,17 @@ class ModelTerminal {
         continue;
       }
       ASSERT_GE(byte, 0x20) << "control byte in a frame";
+      if (sevenBit_) {
+        ASSERT_LT(byte, 0x80) << "8-bit byte for a 7-bit terminal";
+        ASSERT_GE(row_, 1);
+        ASSERT_LE(column_, 80) << "written past the last column";
+        cells_[(row_ - 1) * 80 + column_ - 1] = {static_cast<std::uint8_t>(byte), foreground_,
+                                                 background_, blink_, lineDrawing_};
+        ++column_;
+        ++pos;
+        continue;
+      }
+      ASSERT_FALSE(lineDrawing_) << "line drawing chosen on a UTF-8 terminal";
       char32_t point = byte;
       int extra = byte < 0x80 ? 0 : byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
       if (extra > 0) point = byte & (0x3F >> extra);
@@ -50,11 +76,13 @@ class ModelTerminal {
     }
   }
 
+  const Glyph& glyph(int row, int column) const { return cells_[(row - 1) * 80 + column - 1]; }
+
   // The cell as the player sees it; blanks show only their background.
   Cell seen(int row, int column) const {
     const Glyph& g = cells_[(row - 1) * 80 + column - 1];
     EXPECT_GE(g.background, 0) << "cell " << row << "," << column << " in the default colour";
-    const bool blank = g.code == ' ' || g.code == 0xFF;
+    const bool blank = g.code == ' ' || (g.code == 0xFF && !sevenBit_);
     return Cell{blank ? std::uint8_t{' '} : g.code,
                 static_cast<std::uint8_t>(blank ? 0 : g.foreground),
                 static_cast<std::uint8_t>(g.background), !blank && g.blink};
@@ -81,8 +109,17 @@ class ModelTerminal {
     return map[ansi];
   }
   static int vgaOfRgb(int r, int g, int b) {
+    // The VGA's sixteen colours written out here, not taken from the renderer's table, so
+    // that a wrong entry there shows. Brown (6) has half the green of dark yellow.
+    static const int palette[16][3] = {
+        {0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+        {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+        {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+        {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+    };
     for (int color = 0; color < 16; ++color) {
-      if (vgaRgb(color) == static_cast<std::uint32_t>(r << 16 | g << 8 | b)) return color;
+      const int* rgb = palette[color];
+      if (rgb[0] == r && rgb[1] == g && rgb[2] == b) return color;
     }
     ADD_FAILURE() << "colour outside the VGA palette";
     return 0;
@@ -143,6 +180,8 @@ class ModelTerminal {
   int foreground_ = -1;
   int background_ = -1;
   bool blink_ = false;
+  bool sevenBit_ = false;
+  bool lineDrawing_ = false;
 };
 
 Cell looks(const Cell& cell) {
@@ -155,6 +194,29 @@ void expectShows(const ModelTerminal& terminal, const Screen& screen, const char
     for (int column = 1; column <= 80; ++column) {
       ASSERT_EQ(terminal.seen(row, column), looks(screen.cell(row, column)))
           << when << " at " << row << "," << column;
+    }
+  }
+}
+
+// On a 7-bit terminal: the colours and blinking as the screen has them, and each glyph as
+// its stand-in.
+void expectShowsInSevenBits(const ModelTerminal& terminal, const Screen& screen) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const Cell wanted = looks(screen.cell(row, column));
+      const Cell seen = terminal.seen(row, column);
+      const auto& glyph = terminal.glyph(row, column);
+      const cp437::SevenBitGlyph standIn = cp437::toSevenBit(wanted.code);
+      const bool blank = wanted.code == ' ' || standIn.character == ' ';
+      ASSERT_EQ(seen.background, wanted.background) << row << "," << column;
+      if (blank) {
+        ASSERT_EQ(glyph.code, ' ') << row << "," << column;
+        continue;
+      }
+      ASSERT_EQ(glyph.code, static_cast<std::uint8_t>(standIn.character)) << row << "," << column;
+      ASSERT_EQ(glyph.lineDrawing, standIn.lineDrawing) << row << "," << column;
+      ASSERT_EQ(seen.foreground, wanted.foreground) << row << "," << column;
+      ASSERT_EQ(seen.blink, wanted.blink) << row << "," << column;
     }
   }
 }
@@ -256,6 +318,20 @@ TEST(Renderer, InvalidateRepaintsEverything) {
   expectShows(terminal, screen, "after invalidate");
 }
 
+TEST(Renderer, ASevenBitTerminalGetsLineDrawingAndAsciiStandIns) {
+  Screen screen;
+  Renderer renderer(ColorMode::Ansi16, Charset::SevenBit);
+  const std::string first = renderer.frame(screen);
+  EXPECT_NE(first.find("\x1b[2J\x1b(B"), std::string::npos) << "the ASCII set chosen at once";
+  screen.locate(5, 10);
+  screen.print("\xc9\xcd\xbb\x82\xdb", false);  // ╔═╗ é █
+  // The box in the line-drawing set, the rest as ASCII, and the ASCII set at the end.
+  EXPECT_EQ(renderer.frame(screen), wrapped("\x1b[5;10H\x1b[37m\x1b(0lqk\x1b(Be#"));
+  screen.locate(6, 10);
+  screen.print("\xb1", false);  // ▒ ends a frame in the line-drawing set: back to ASCII
+  EXPECT_EQ(renderer.frame(screen), wrapped("\x1b[6;10H\x1b(0a\x1b(B"));
+}
+
 // Random drawing, frame after frame, in both colour modes: the model terminal must always
 // show what the screen holds.
 TEST(Renderer, RandomChangesKeepTheTerminalInStepWithTheScreen) {
@@ -282,6 +358,27 @@ TEST(Renderer, RandomChangesKeepTheTerminalInStepWithTheScreen) {
       expectShows(terminal, screen, "random frame");
       if (::testing::Test::HasFatalFailure()) return;
     }
+  }
+}
+
+TEST(Renderer, RandomChangesKeepASevenBitTerminalInStepWithTheScreen) {
+  std::mt19937 random(11);
+  Screen screen;
+  screen.setTextWindow(1, 25);
+  Renderer renderer(ColorMode::Ansi16, Charset::SevenBit);
+  ModelTerminal terminal = ModelTerminal::sevenBit();
+  for (int frame = 0; frame < 300; ++frame) {
+    for (int n = static_cast<int>(random() % 8); n > 0; --n) {
+      screen.setColor(static_cast<int>(random() % 32), static_cast<int>(random() % 16));
+      screen.locate(static_cast<int>(1 + random() % 25), static_cast<int>(1 + random() % 80));
+      std::string text(random() % 12, ' ');
+      for (char& c : text) c = static_cast<char>(random() % 3 == 0 ? ' ' : random() % 256);
+      screen.print(text, random() % 2 == 0);
+    }
+    terminal.apply(renderer.frame(screen));
+    EXPECT_FALSE(terminal.inLineDrawing());
+    expectShowsInSevenBits(terminal, screen);
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 

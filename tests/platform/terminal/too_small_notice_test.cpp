@@ -17,9 +17,8 @@ std::string joined(const std::vector<std::string>& lines) {
 
 TEST(TooSmallNotice, NamesBothSizesAndTheWayOut) {
   const auto lines = tooSmallNotice(24, 80);
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "Korvald needs a terminal of at least 80x25; this one is 80x24.",
-                       "Enlarge the window to play, or press Ctrl+C to quit."}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"Need 80x25.", "Ctrl+C quits.",
+                                             "This window is 80x24. Enlarge it to play Korvald."}));
 }
 
 TEST(TooSmallNotice, FitsAnyWindowItIsShownIn) {
@@ -27,8 +26,8 @@ TEST(TooSmallNotice, FitsAnyWindowItIsShownIn) {
     int rows;
     int columns;
   };
-  for (const Size size : {Size{24, 80}, Size{25, 40}, Size{10, 20}, Size{3, 12}, Size{2, 5},
-                          Size{1, 1}, Size{0, 0}}) {
+  for (const Size size : {Size{24, 80}, Size{25, 40}, Size{10, 20}, Size{3, 20}, Size{3, 12},
+                          Size{2, 5}, Size{1, 1}, Size{0, 0}}) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     const auto lines = tooSmallNotice(size.rows, size.columns);
     ASSERT_FALSE(lines.empty());
@@ -39,8 +38,24 @@ TEST(TooSmallNotice, FitsAnyWindowItIsShownIn) {
   }
   // Wrapped at blanks, nothing lost while the rows suffice.
   EXPECT_EQ(joined(tooSmallNotice(10, 20)),
-            "Korvald needs a terminal of at least 80x25; this one is 20x10. Enlarge the window "
-            "to play, or press Ctrl+C to quit.");
+            "Need 80x25. Ctrl+C quits. This window is 20x10. Enlarge it to play Korvald.");
+}
+
+TEST(TooSmallNotice, ATinyWindowStillSaysTheSizeNeededAndTheWayOut) {
+  struct Case {
+    int rows;
+    int columns;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {3, 20, {"Need 80x25.", "Ctrl+C quits.", "This window is 20x3."}},
+      {2, 13, {"Need 80x25.", "Ctrl+C quits."}},
+      {1, 11, {"Need 80x25."}},
+      {1, 1, {"N"}},  // all that fits, and the first letter of what matters most
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tooSmallNotice(c.rows, c.columns), c.lines) << c.columns << "x" << c.rows;
+  }
 }
 
 }  // namespace
