@@ -369,8 +369,12 @@ TEST_F(TerminalEndToEnd, WithoutATerminalItSaysSoAndEndsWithStatusOne) {
     const char* said;  // a word the message must hold
   };
   // A terminal whose type is unknown or "dumb" cannot move the cursor: no terminal for us.
-  for (const Case& c : {Case{"< /dev/null", "", "terminal"}, Case{"> /dev/null", "", "terminal"},
-                        Case{"", "env -u TERM ", "TERM"}, Case{"", "env TERM=dumb ", "TERM"}}) {
+  // No display either, or a build with the window would open it instead.
+  constexpr const char* kNoDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY ";
+  for (const Case& c :
+       {Case{"< /dev/null", kNoDisplay, "terminal"}, Case{"> /dev/null", kNoDisplay, "terminal"},
+        Case{"", "env -u DISPLAY -u WAYLAND_DISPLAY -u TERM ", "TERM"},
+        Case{"", "env -u DISPLAY -u WAYLAND_DISPLAY TERM=dumb ", "TERM"}}) {
     SCOPED_TRACE(std::string(c.launcher) + c.redirection);
     Pane pane(80, 25);
     pane.startGame(std::string(c.redirection) + " 2> " + quoted(pane.path("errors").string()),

@@ -9,17 +9,6 @@
 
 namespace korvald {
 
-int scan::altLetter(char letter) {
-  // The letters in the order of their keys' codes: three rows of the keyboard.
-  static constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr int kFirst[] = {16, 30, 44};
-  for (int row = 0; row < 3; ++row) {
-    const std::size_t at = kRows[row].find(letter);
-    if (at != std::string_view::npos) return kFirst[row] + static_cast<int>(at);
-  }
-  return 0;
-}
-
 namespace {
 
 KeyEvent key(std::string text) {
@@ -29,58 +18,45 @@ KeyEvent extended(int code) {
   return key(extendedKey(code));
 }
 
-// A function key's code: F1..F10 run on from `first`, F11 and F12 have codes of their own.
-std::optional<int> functionKey(SDL_Keycode sym, SDL_Keymod mod) {
-  int number = 0;
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) number = static_cast<int>(sym - SDLK_F1) + 1;
-  if (sym == SDLK_F11) number = 11;
-  if (sym == SDLK_F12) number = 12;
-  if (number == 0) return std::nullopt;
-  const bool alt = mod & KMOD_ALT, ctrl = mod & KMOD_CTRL, shift = mod & KMOD_SHIFT;
-  if (number <= 10) {
-    const int first = alt     ? scan::kAltF1
-                      : ctrl  ? scan::kCtrlF1
-                      : shift ? scan::kShiftF1
-                              : scan::kF1;
-    return first + number - 1;
-  }
-  const bool eleven = number == 11;
-  if (alt) return eleven ? scan::kAltF11 : scan::kAltF12;
-  if (ctrl) return eleven ? scan::kCtrlF11 : scan::kCtrlF12;
-  if (shift) return eleven ? scan::kShiftF11 : scan::kShiftF12;
-  return eleven ? scan::kF11 : scan::kF12;
+// The one modifier the PC gives a key a code of its own for; Alt wins over Ctrl, Ctrl over
+// Shift.
+Modifier modifierOf(SDL_Keymod mod) {
+  return mod & KMOD_ALT     ? Modifier::Alt
+         : mod & KMOD_CTRL  ? Modifier::Ctrl
+         : mod & KMOD_SHIFT ? Modifier::Shift
+                            : Modifier::None;
 }
 
-// The cursor keys, plain and with Ctrl.
-struct CursorKey {
-  int plain;
-  int ctrl;
-};
-
-std::optional<CursorKey> cursorKey(SDL_Keycode sym) {
+// The plain scan code of a function or cursor key, or 0.
+int plainScan(SDL_Keycode sym) {
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) return scan::kF1 + static_cast<int>(sym - SDLK_F1);
   switch (sym) {
+    case SDLK_F11:
+      return scan::kF11;
+    case SDLK_F12:
+      return scan::kF12;
     case SDLK_UP:
-      return CursorKey{scan::kUp, scan::kCtrlUp};
+      return scan::kUp;
     case SDLK_DOWN:
-      return CursorKey{scan::kDown, scan::kCtrlDown};
+      return scan::kDown;
     case SDLK_LEFT:
-      return CursorKey{scan::kLeft, scan::kCtrlLeft};
+      return scan::kLeft;
     case SDLK_RIGHT:
-      return CursorKey{scan::kRight, scan::kCtrlRight};
+      return scan::kRight;
     case SDLK_HOME:
-      return CursorKey{scan::kHome, scan::kCtrlHome};
+      return scan::kHome;
     case SDLK_END:
-      return CursorKey{scan::kEnd, scan::kCtrlEnd};
+      return scan::kEnd;
     case SDLK_PAGEUP:
-      return CursorKey{scan::kPageUp, scan::kCtrlPageUp};
+      return scan::kPageUp;
     case SDLK_PAGEDOWN:
-      return CursorKey{scan::kPageDown, scan::kCtrlPageDown};
+      return scan::kPageDown;
     case SDLK_INSERT:
-      return CursorKey{scan::kInsert, scan::kCtrlInsert};
+      return scan::kInsert;
     case SDLK_DELETE:
-      return CursorKey{scan::kDelete, scan::kCtrlDelete};
+      return scan::kDelete;
     default:
-      return std::nullopt;
+      return 0;
   }
 }
 
@@ -119,15 +95,6 @@ std::optional<KeypadKey> keypadKey(SDL_Scancode code) {
   }
 }
 
-// Alt+digit, Alt+- and Alt+= run on from Alt+1.
-int altDigitRow(SDL_Keycode sym) {
-  if (sym >= SDLK_1 && sym <= SDLK_9) return scan::kAlt1 + static_cast<int>(sym - SDLK_1);
-  if (sym == SDLK_0) return scan::kAlt1 + 9;
-  if (sym == SDLK_MINUS) return scan::kAlt1 + 10;
-  if (sym == SDLK_EQUALS) return scan::kAlt1 + 11;
-  return 0;
-}
-
 }  // namespace
 
 void Keyboard::keyDown(const SDL_Keysym& pressed, std::vector<KeyEvent>& keys) {
@@ -152,12 +119,9 @@ void Keyboard::keyDown(const SDL_Keysym& pressed, std::vector<KeyEvent>& keys) {
     }
     return;
   }
-  if (const auto function = functionKey(sym, mod)) {
-    keys.push_back(extended(*function));
-    return;
-  }
-  if (const auto cursor = cursorKey(sym)) {
-    keys.push_back(extended(ctrl ? cursor->ctrl : cursor->plain));
+  if (const int plain = plainScan(sym)) {
+    // A combination the PC has no code for gives no key.
+    if (const int code = modifiedScan(plain, modifierOf(mod))) keys.push_back(extended(code));
     return;
   }
   switch (sym) {
@@ -180,10 +144,10 @@ void Keyboard::keyDown(const SDL_Keysym& pressed, std::vector<KeyEvent>& keys) {
   // Characters come as text, except with Alt or Ctrl held: then the key is the chord's.
   if (alt) {
     textGiven_ = true;
-    if (sym >= SDLK_a && sym <= SDLK_z) {
-      keys.push_back(extended(scan::altLetter(static_cast<char>(sym))));
-    } else if (const int code = altDigitRow(sym)) {
-      keys.push_back(extended(code));
+    if (sym >= 0 && sym < 0x80) {
+      if (const int code = altCharacterScan(static_cast<char>(sym))) {
+        keys.push_back(extended(code));
+      }
     }
   } else if (ctrl) {
     textGiven_ = true;
