@@ -1,0 +1,35 @@
+#pragma once
+// What the page's script (index.html) does for the web host. Each call goes to the script;
+// the three waits hand the browser its turn, so the page stays alive while the game's
+// loops run on.
+#include <cstdint>
+#include <string>
+
+namespace korvald::page {
+
+// Puts 720x400 pixels, four bytes each (red, green, blue, opaque alpha), into the canvas.
+void draw(const std::uint8_t* rgba);
+
+// The oldest key the page has queued: 0 when there is none, a Unicode code point for a
+// character key, minus the scan code for a key without a character.
+int takeKey();
+
+// Lets the browser run for up to `milliseconds`; back sooner when a key comes or the tab
+// is hidden.
+void sleep(double milliseconds);
+
+// Whether the tab is hidden, and a wait that lasts until it shows again.
+bool hidden();
+void waitUntilShown();
+
+// Sounds a square wave of `frequency` hertz for `seconds` from now (unless muted).
+void tone(int frequency, double seconds);
+
+double localSecondsSinceMidnight();
+double monotonicMilliseconds();
+
+// The program has ended: the last screen stays, `message` (if any) is shown, and this
+// returns when the player asks to play again.
+void waitForPlayAgain(const std::string& message);
+
+}  // namespace korvald::page
