@@ -130,7 +130,10 @@ describe("the page", () => {
     const firstFrame = await page.evaluate(
         () => performance.getEntriesByName("korvald-first-frame")[0]?.startTime);
     assert.ok(firstFrame > 0, "the page marks its first frame");
-    t.diagnostic(`first screen ${firstFrame.toFixed(0)} ms after navigation`);
+    // The prompt stands still once drawn: its last frame is the one that completed it.
+    const promptDrawn = await page.evaluate(() => window.__spy.frames.at(-1).time);
+    t.diagnostic(`first frame ${firstFrame.toFixed(0)} ms, the whole prompt ` +
+                 `${promptDrawn.toFixed(0)} ms after navigation`);
     await new Promise((resolve) => setTimeout(resolve, 300));
     assert.deepEqual(errors, []);
     await close();
