@@ -202,6 +202,46 @@ describe("the page", () => {
     await close();
   });
 
+  test("keys reach the game as PC keys; the browser keeps its own", async () => {
+    const { page, close } = await openPage();
+    await waitForScreen(page, "");
+    await press(page, "c", " ");
+    await waitForScreen(page, "c ");
+    // In the menu every key but its five digits beeps once: a beep says a key arrived.
+    const cases = [
+      { key: "ArrowDown", code: "ArrowDown", arrives: true, taken: true },
+      { key: "PageDown", code: "PageDown", arrives: true, taken: true },
+      { key: " ", code: "Space", arrives: true, taken: true },
+      { key: "Tab", code: "Tab", shiftKey: true, arrives: true, taken: true },
+      { key: "Escape", code: "Escape", arrives: true, taken: true },
+      { key: "Enter", code: "Enter", arrives: true, taken: true },
+      { key: "Backspace", code: "Backspace", arrives: true, taken: true },
+      { key: "\u2190", code: "KeyY", arrives: false, taken: true },  // CP437's glyph of Esc
+      { key: "\u00e9", code: "KeyE", arrives: true, taken: true },  // CP437 has é
+      { key: "\u20ac", code: "KeyE", arrives: false, taken: true },  // it has no €
+      { key: "F5", code: "F5", arrives: true, taken: false },
+      { key: "F12", code: "F12", arrives: true, taken: false },
+      { key: "x", code: "KeyX", altKey: true, arrives: true, taken: false },
+      { key: "r", code: "KeyR", ctrlKey: true, arrives: false, taken: false },
+      { key: "w", code: "KeyW", ctrlKey: true, arrives: false, taken: false },
+      { key: "Shift", code: "ShiftLeft", arrives: false, taken: false },
+    ];
+    for (const { arrives, taken, ...init } of cases) {
+      const before = await page.evaluate(() => window.__spy.oscillators.length);
+      const prevented = await page.evaluate((eventInit) => {
+        const event = new KeyboardEvent("keydown", { ...eventInit, bubbles: true, cancelable: true });
+        window.dispatchEvent(event);
+        return event.defaultPrevented;
+      }, init);
+      await new Promise((resolve) => setTimeout(resolve, 350));
+      const beeps = (await page.evaluate(() => window.__spy.oscillators.length)) - before;
+      const name = JSON.stringify(init);
+      assert.equal(prevented, taken, `${name}: the page ${taken ? "takes" : "leaves"} it`);
+      assert.equal(beeps, arrives ? 1 : 0, `${name}: ${arrives ? "one key" : "no key"} arrives`);
+    }
+    await close();
+  });
+
   test("a shot lasts 0.40 s within 10%, from the space bar to the last beam cell erased",
        async (t) => {
     const { page, close } = await openPage();
@@ -272,7 +312,8 @@ describe("the page", () => {
     await close();
   });
 
-  test("the whole game: prompt, title, menu, a hit, the quit dialog, DOS, Play again",
+  test("the whole game: prompt, title, menu, a hit, the quit dialog, Main Menu, DOS, " +
+       "Play again",
        async (t) => {
     const { page, errors, close } = await openPage();
     await startGame(page);
@@ -302,7 +343,12 @@ describe("the page", () => {
     assert.ok(hit, "a shot hit the enemy: the points changed");
     assert.equal(await statusRow(73, 78), lives, "the hit cost no life");
 
+    // "Main Menu" leaves the game by a throw that crosses the frame's wait.
     await press(page, "q");
+    await waitForScreen(page, "c 1q", { top: 6, bottom: 15, left: 20, right: 59 });
+    await press(page, "2");
+    await waitForScreen(page, "c 1q2");
+    await press(page, "1", "q");
     await waitForScreen(page, "c 1q", { top: 6, bottom: 15, left: 20, right: 59 });
     const dialog = await canvasPixels(page);
     await press(page, "1");

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "machine/cp437.h"
 #include "machine/emulated_console.h"
@@ -26,6 +29,18 @@ bool anyBlinking(const Screen& screen) {
     }
   }
   return false;
+}
+
+// The key text of a key the page queued (see page::takeKey), or none for a character that
+// code page 437 lacks.
+std::optional<std::string> keyText(int key) {
+  if (key < 0) return extendedKey(-key);
+  if (key < 0x80) return std::string(1, static_cast<char>(key));
+  // Typed as a character, a glyph of the control codes (an arrow, a face) is not that
+  // control key.
+  const std::optional<std::uint8_t> code = cp437::fromUnicode(static_cast<char32_t>(key));
+  if (!code || *code < 0x20) return std::nullopt;
+  return std::string(1, static_cast<char>(*code));
 }
 
 }  // namespace
@@ -83,11 +98,8 @@ bool WebHost::show(std::int64_t now) {
 bool WebHost::takeKeys(std::vector<HostEvent>& events) {
   bool any = false;
   for (int key = page::takeKey(); key != 0; key = page::takeKey()) {
-    if (key < 0) {
-      events.push_back({HostEvent::Kind::Key, extendedKey(-key), 0});
-      any = true;
-    } else if (const auto code = cp437::fromUnicode(static_cast<char32_t>(key))) {
-      events.push_back({HostEvent::Kind::Key, std::string(1, static_cast<char>(*code)), 0});
+    if (std::optional<std::string> text = keyText(key)) {
+      events.push_back({HostEvent::Kind::Key, std::move(*text), 0});
       any = true;
     }
   }
