@@ -5,8 +5,8 @@
 // The script's side of each call is `Module.page`, set up by index.html.
 extern "C" {
 // clang-format off
-EM_JS(void, korvald_draw, (const std::uint8_t* rgba), {
-  Module.page.draw(HEAPU8.subarray(rgba, rgba + 720 * 400 * 4));
+EM_JS(void, korvald_draw, (const std::uint32_t* rgba, int top, int bottom), {
+  Module.page.draw(HEAPU8.subarray(rgba + top * 720 * 4, rgba + bottom * 720 * 4), top, bottom);
 });
 EM_JS(int, korvald_take_key, (), { return Module.page.takeKey(); });
 EM_ASYNC_JS(void, korvald_sleep, (double milliseconds), {
@@ -30,8 +30,8 @@ EM_ASYNC_JS(void, korvald_wait_for_play_again, (const char* message), {
 
 namespace korvald::page {
 
-void draw(const std::uint8_t* rgba) {
-  korvald_draw(rgba);
+void draw(const std::uint32_t* rgba, int top, int bottom) {
+  korvald_draw(rgba, top, bottom);
 }
 int takeKey() {
   return korvald_take_key();

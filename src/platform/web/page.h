@@ -7,8 +7,9 @@
 
 namespace korvald::page {
 
-// Puts 720x400 pixels, four bytes each (red, green, blue, opaque alpha), into the canvas.
-void draw(const std::uint8_t* rgba);
+// Puts pixel rows `top` to `bottom` (excluded) of a 720x400 picture into the canvas; each
+// pixel is four bytes: red, green, blue and an opaque alpha.
+void draw(const std::uint32_t* rgba, int top, int bottom);
 
 // The oldest key the page has queued: 0 when there is none, a Unicode code point for a
 // character key, minus the scan code for a key without a character.

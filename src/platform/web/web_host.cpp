@@ -47,7 +47,7 @@ std::optional<std::string> keyText(int key) {
 
 WebHost::WebHost()
     : picture_(kVgaRomFont),
-      rgba_(static_cast<std::size_t>(vga::kWidth * vga::kHeight * 4)),
+      rgba_(static_cast<std::size_t>(vga::kWidth * vga::kHeight)),
       start_(monotonicNanoseconds()),
       lastSleep_(start_) {}
 
@@ -83,15 +83,28 @@ bool WebHost::present(const Screen& screen) {
 bool WebHost::show(std::int64_t now) {
   if (screen_ == nullptr) return false;
   if (!picture_.update(*screen_, vga::blinkShown(refreshes(now)))) return false;
-  const std::vector<std::uint32_t>& pixels = picture_.pixels();
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const std::uint32_t pixel = pixels[i];
-    rgba_[4 * i] = static_cast<std::uint8_t>(pixel >> 16);
-    rgba_[4 * i + 1] = static_cast<std::uint8_t>(pixel >> 8);
-    rgba_[4 * i + 2] = static_cast<std::uint8_t>(pixel);
-    rgba_[4 * i + 3] = 0xFF;
+  // Only the rows that changed go to the canvas: in play that is a few text rows a frame.
+  const std::uint32_t* pixel = picture_.pixels().data();
+  std::uint32_t* shown = rgba_.data();
+  int top = vga::kHeight;
+  int bottom = 0;
+  for (int y = 0; y < vga::kHeight; ++y) {
+    bool rowChanged = false;
+    for (int x = 0; x < vga::kWidth; ++x, ++pixel, ++shown) {
+      // Bytes red, green, blue, alpha in memory.
+      const std::uint32_t rgba =
+          0xFF000000u | (*pixel & 0xFFu) << 16 | (*pixel & 0xFF00u) | (*pixel >> 16 & 0xFFu);
+      if (*shown != rgba) {
+        *shown = rgba;
+        rowChanged = true;
+      }
+    }
+    if (rowChanged) {
+      top = std::min(top, y);
+      bottom = y + 1;
+    }
   }
-  page::draw(rgba_.data());
+  if (top < bottom) page::draw(rgba_.data(), top, bottom);
   return true;
 }
 
@@ -107,7 +120,12 @@ bool WebHost::takeKeys(std::vector<HostEvent>& events) {
 }
 
 void WebHost::sleep(std::int64_t nanoseconds) {
-  page::sleep(static_cast<double>(std::max<std::int64_t>(nanoseconds, 0)) * 1e-6);
+  // Browsers count timeouts in whole milliseconds and cut off the rest: rounded down, the
+  // sleep would end just short of the frame and take a second wake-up to finish.
+  constexpr std::int64_t kMillisecond = 1'000'000;
+  const std::int64_t milliseconds =
+      (std::max<std::int64_t>(nanoseconds, 0) + kMillisecond - 1) / kMillisecond;
+  page::sleep(static_cast<double>(milliseconds));
   lastSleep_ = monotonicNanoseconds();
 }
 

@@ -34,7 +34,8 @@ class WebHost final : public Host {
   bool show(std::int64_t now);
 
   VgaPicture picture_;
-  std::vector<std::uint8_t> rgba_;
+  // The canvas's pixels as it holds them: bytes red, green, blue, alpha (little-endian).
+  std::vector<std::uint32_t> rgba_;
   // The console's screen as last presented; the console that owns it is the one waiting.
   const Screen* screen_ = nullptr;
   std::uint64_t scannedRevision_ = 0;
