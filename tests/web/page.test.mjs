@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { after, before, describe, test as nodeTest } from "node:test";
 import { KnownDevices } from "puppeteer-core";
 import {
   canvasPixels, differingPixels, launchBrowser, nativeRaster, root, startServer,
@@ -13,6 +13,9 @@ const spy = fs.readFileSync(path.join(root, "tests/web/spy.js"), "utf8");
 const kLightBlue = 0x5555ff;  // the ship
 const kLightGreen = 0x55ff55;  // the enemy
 const kScreenTimeout = 15_000;
+
+// Every test ends by itself, pass or fail.
+const test = (name, body) => nodeTest(name, { timeout: 90_000 }, body);
 
 let server;
 let chromium;
