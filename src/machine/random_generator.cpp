@@ -1,6 +1,6 @@
 #include "machine/random_generator.h"
 
-#include <bit>
+#include <cstring>
 
 namespace korvald {
 
@@ -14,7 +14,10 @@ float RandomGenerator::next() {
 }
 
 void RandomGenerator::seed(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  // memcpy rather than std::bit_cast: the web build's standard library has no bit_cast yet.
+  std::uint64_t bits = 0;
+  static_assert(sizeof bits == sizeof value);
+  std::memcpy(&bits, &value, sizeof bits);
   const auto top = static_cast<std::uint32_t>((bits >> 48) ^ ((bits >> 32) & 0xFFFF)) & 0xFFFF;
   state_ = (top << 8) | (state_ & 0xFF);
 }

@@ -1,0 +1,160 @@
+#include "platform/web/web_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "machine/cp437.h"
+#include "machine/emulated_console.h"
+#include "machine/pc_keys.h"
+#include "machine/vga_font.h"
+#include "platform/web/page.h"
+
+namespace korvald {
+namespace {
+
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+// A game that cannot keep up never sleeps; the page still gets a turn this often.
+constexpr std::int64_t kLongestWithoutTurn = 50'000'000;
+// A wait without end is slept in steps of this; a key ends any of them.
+constexpr std::int64_t kLongestSleep = 1'000'000'000;
+
+bool anyBlinking(const Screen& screen) {
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      if (screen.cell(row, column).blink) return true;
+    }
+  }
+  return false;
+}
+
+// The key text of a key the page queued (see page::takeKey), or none for a character that
+// code page 437 lacks.
+std::optional<std::string> keyText(int key) {
+  if (key < 0) return extendedKey(-key);
+  if (key < 0x80) return std::string(1, static_cast<char>(key));
+  // Typed as a character, a glyph of the control codes (an arrow, a face) is not that
+  // control key.
+  const std::optional<std::uint8_t> code = cp437::fromUnicode(static_cast<char32_t>(key));
+  if (!code || *code < 0x20) return std::nullopt;
+  return std::string(1, static_cast<char>(*code));
+}
+
+}  // namespace
+
+WebHost::WebHost()
+    : picture_(kVgaRomFont),
+      rgba_(static_cast<std::size_t>(vga::kWidth * vga::kHeight)),
+      start_(monotonicNanoseconds()),
+      lastSleep_(start_) {}
+
+std::int64_t WebHost::monotonicNanoseconds() {
+  return std::llround(page::monotonicMilliseconds() * 1e6);
+}
+
+double WebHost::localSecondsSinceMidnight() {
+  return page::localSecondsSinceMidnight();
+}
+
+void WebHost::soundTone(int frequency, int duration) {
+  page::tone(frequency, static_cast<double>(EmulatedConsole::toneNanoseconds(duration)) * 1e-9);
+}
+
+std::int64_t WebHost::refreshes(std::int64_t now) const {
+  return (now - start_) * vga::kRefreshesPerSecond / kNanosecondsPerSecond;
+}
+
+std::int64_t WebHost::nextBlinkTurn(std::int64_t now) const {
+  const std::int64_t turn =
+      (refreshes(now) / vga::kRefreshesPerBlinkPhase + 1) * vga::kRefreshesPerBlinkPhase;
+  // Rounded up, so that the refresh count has reached the turn when the host wakes.
+  return start_ +
+         (turn * kNanosecondsPerSecond + vga::kRefreshesPerSecond - 1) / vga::kRefreshesPerSecond;
+}
+
+bool WebHost::present(const Screen& screen) {
+  screen_ = &screen;
+  return show(monotonicNanoseconds());
+}
+
+bool WebHost::show(std::int64_t now) {
+  if (screen_ == nullptr) return false;
+  if (!picture_.update(*screen_, vga::blinkShown(refreshes(now)))) return false;
+  // Only the rows that changed go to the canvas: in play that is a few text rows a frame.
+  const std::uint32_t* pixel = picture_.pixels().data();
+  std::uint32_t* shown = rgba_.data();
+  int top = vga::kHeight;
+  int bottom = 0;
+  for (int y = 0; y < vga::kHeight; ++y) {
+    bool rowChanged = false;
+    for (int x = 0; x < vga::kWidth; ++x, ++pixel, ++shown) {
+      // Bytes red, green, blue, alpha in memory.
+      const std::uint32_t rgba =
+          0xFF000000u | (*pixel & 0xFFu) << 16 | (*pixel & 0xFF00u) | (*pixel >> 16 & 0xFFu);
+      if (*shown != rgba) {
+        *shown = rgba;
+        rowChanged = true;
+      }
+    }
+    if (rowChanged) {
+      top = std::min(top, y);
+      bottom = y + 1;
+    }
+  }
+  if (top < bottom) page::draw(rgba_.data(), top, bottom);
+  return true;
+}
+
+bool WebHost::takeKeys(std::vector<HostEvent>& events) {
+  bool any = false;
+  for (int key = page::takeKey(); key != 0; key = page::takeKey()) {
+    if (std::optional<std::string> text = keyText(key)) {
+      events.push_back({HostEvent::Kind::Key, std::move(*text), 0});
+      any = true;
+    }
+  }
+  return any;
+}
+
+void WebHost::sleep(std::int64_t nanoseconds) {
+  // Browsers count timeouts in whole milliseconds and cut off the rest: rounded down, the
+  // sleep would end just short of the frame and take a second wake-up to finish.
+  constexpr std::int64_t kMillisecond = 1'000'000;
+  const std::int64_t milliseconds =
+      (std::max<std::int64_t>(nanoseconds, 0) + kMillisecond - 1) / kMillisecond;
+  page::sleep(static_cast<double>(milliseconds));
+  lastSleep_ = monotonicNanoseconds();
+}
+
+void WebHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) {
+  std::int64_t now = monotonicNanoseconds();
+  const std::int64_t end =
+      nanoseconds < 0 ? std::numeric_limits<std::int64_t>::max() : now + nanoseconds;
+  if (nanoseconds == 0 && now - lastSleep_ >= kLongestWithoutTurn) sleep(0);
+  for (;;) {
+    if (page::hidden()) {
+      // Real time goes on without the game; it takes up its pace again when seen.
+      page::waitUntilShown();
+      lastSleep_ = monotonicNanoseconds();
+      events.push_back({HostEvent::Kind::Resumed, {}, 0});
+      takeKeys(events);
+      return;
+    }
+    if (takeKeys(events)) return;
+    now = monotonicNanoseconds();
+    if (now >= end) return;
+    if (screen_ != nullptr && screen_->revision() != scannedRevision_) {
+      scannedRevision_ = screen_->revision();
+      screenBlinks_ = anyBlinking(*screen_);
+    }
+    std::int64_t until = std::min(end, now + kLongestSleep);
+    if (screenBlinks_) until = std::min(until, nextBlinkTurn(now));
+    sleep(until - now);
+    if (screenBlinks_) show(monotonicNanoseconds());
+  }
+}
+
+}  // namespace korvald

@@ -1,0 +1,47 @@
+#pragma once
+// The browser page as a host of the machine: the VGA picture in a canvas at the text
+// mode's 70 Hz, keys that the page's script has queued, the speaker as a WebAudio square
+// wave, and a game that waits while its tab is hidden.
+#include <cstdint>
+#include <vector>
+
+#include "machine/host.h"
+#include "machine/vga_raster.h"
+
+namespace korvald {
+
+class WebHost final : public Host {
+ public:
+  WebHost();
+
+  int framesPerSecond() const override { return vga::kRefreshesPerSecond; }
+  bool present(const Screen& screen) override;
+  // Sleeps the time asked in the browser's event loop, back early when a key comes; turns
+  // the blink phase meanwhile. While the tab is hidden it holds the game, then reports
+  // Resumed.
+  void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override;
+  void soundTone(int frequency, int duration) override;
+  std::int64_t monotonicNanoseconds() override;
+  double localSecondsSinceMidnight() override;
+
+ private:
+  bool takeKeys(std::vector<HostEvent>& events);
+  void sleep(std::int64_t nanoseconds);
+  // Refreshes of the text mode since the host began, as its picture counts them.
+  std::int64_t refreshes(std::int64_t now) const;
+  std::int64_t nextBlinkTurn(std::int64_t now) const;
+  // Redraws the canvas when the picture of the last screen changed.
+  bool show(std::int64_t now);
+
+  VgaPicture picture_;
+  // The canvas's pixels as it holds them: bytes red, green, blue, alpha (little-endian).
+  std::vector<std::uint32_t> rgba_;
+  // The console's screen as last presented; the console that owns it is the one waiting.
+  const Screen* screen_ = nullptr;
+  std::uint64_t scannedRevision_ = 0;
+  bool screenBlinks_ = false;
+  std::int64_t start_ = 0;
+  std::int64_t lastSleep_ = 0;
+};
+
+}  // namespace korvald

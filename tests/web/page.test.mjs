@@ -1,0 +1,387 @@
+// The page in headless Chromium: its picture against the native raster, its keys, touch
+// keys, tone, pace and ending. Run by tools/check_web, which builds what it needs first.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, describe, test as nodeTest } from "node:test";
+import { KnownDevices } from "puppeteer-core";
+import {
+  canvasPixels, differingPixels, launchBrowser, nativeRaster, root, startServer,
+} from "./harness.mjs";
+
+const spy = fs.readFileSync(path.join(root, "tests/web/spy.js"), "utf8");
+const kLightBlue = 0x5555ff;  // the ship
+const kLightGreen = 0x55ff55;  // the enemy
+const kScreenTimeout = 15_000;
+
+// Every test ends by itself, pass or fail.
+const test = (name, body) => nodeTest(name, { timeout: 90_000 }, body);
+
+let server;
+let chromium;
+
+before(async () => {
+  server = await startServer();
+  chromium = await launchBrowser();
+});
+after(async () => {
+  await chromium?.close();
+  server?.server.close();
+});
+
+// A fresh page with the spy in it, its console errors collected.
+async function openPage({ device = null } = {}) {
+  const context = await chromium.browser.createBrowserContext();
+  const page = await context.newPage();
+  if (device) {
+    await page.emulate(device);
+  } else {
+    await page.setViewport({ width: 800, height: 640 });
+  }
+  const errors = [];
+  page.on("console", (message) => {
+    if (message.type() === "error") errors.push(message.text());
+  });
+  page.on("pageerror", (error) => errors.push(error.message));
+  await page.evaluateOnNewDocument(spy);
+  await page.goto(server.url);
+  return { page, errors, close: () => context.close() };
+}
+
+// Waits until the canvas (or a rectangle of its cells) shows the native raster of the
+// program after `keys`, in either blink phase.
+async function waitForScreen(page, keys, cells = null) {
+  const pictures = [nativeRaster(keys), nativeRaster(keys, { blinkHidden: true })];
+  const area = cells && {
+    top: (cells.top - 1) * 16, bottom: cells.bottom * 16,
+    left: (cells.left - 1) * 9, right: cells.right * 9,
+  };
+  await page.evaluate((encoded) => {
+    window.__expected = encoded.map((text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0)));
+  }, pictures.map((picture) => picture.toString("base64")));
+  try {
+    await page.waitForFunction((a) => window.__canvas.equalsAny(window.__expected, a),
+                               { polling: 50, timeout: kScreenTimeout }, area);
+  } catch (error) {
+    const shown = await canvasPixels(page);
+    const differing = Math.min(...pictures.map((picture) => differingPixels(shown, picture)));
+    throw new Error(`after the keys ${JSON.stringify(keys)} the canvas differs from the ` +
+                    `native raster in ${differing} pixels${cells ? " of the area" : ""}`);
+  }
+}
+
+async function press(page, ...keys) {
+  for (const key of keys) await page.keyboard.press(key === " " ? "Space" : key);
+}
+
+const shipColumns = (page) => page.evaluate((c) => window.__canvas.columnsShowing(20, c), kLightBlue);
+
+// The beam's column: the middle of the ship.
+async function beamColumn(page) {
+  const columns = await shipColumns(page);
+  assert.ok(columns.length > 0, "no ship on row 20");
+  return (columns[0] + columns[columns.length - 1]) / 2;
+}
+
+// The first and last columns of the enemy on the screen, or null.
+async function enemyColumns(page) {
+  return page.evaluate((c) => {
+    const columns = [5, 6, 7, 8].flatMap((row) => window.__canvas.columnsShowing(row, c));
+    return columns.length ? [Math.min(...columns), Math.max(...columns)] : null;
+  }, kLightGreen);
+}
+
+// Fires and waits until the beam has risen and gone; returns the seconds from the space
+// bar to the first frame without it, and the beam's column.
+async function shoot(page) {
+  const from = await page.evaluate(() => window.__spy.frames.length);
+  await press(page, " ");
+  const shot = (from) => {
+    const frames = window.__spy.frames.slice(from);
+    const first = frames.findIndex((frame) => frame.beamColumn !== 0);
+    const gone = first < 0 ? undefined : frames.slice(first).find((f) => f.beamColumn === 0);
+    if (!gone) return null;
+    const key = window.__spy.keys.filter((k) => k.key === " ").at(-1);
+    return { seconds: (gone.time - key.time) / 1000, column: frames[first].beamColumn };
+  };
+  await page.waitForFunction(shot, { polling: 20, timeout: 5000 }, from);
+  return page.evaluate(shot, from);
+}
+
+async function startGame(page) {
+  await waitForScreen(page, "");
+  await press(page, "c", " ");
+  await waitForScreen(page, "c ");
+  await press(page, "1");
+  await page.waitForFunction((c) => window.__canvas.columnsShowing(20, c).length > 0,
+                             { polling: 50, timeout: kScreenTimeout }, kLightBlue);
+}
+
+// The ship's columns once they are `expected` (a move reaches the screen within a frame or
+// so; a wrong one never does).
+async function waitForShipAt(page, expected) {
+  await page.waitForFunction(
+      (c, first) => window.__canvas.columnsShowing(20, c)[0] === first,
+      { polling: 20, timeout: kScreenTimeout }, kLightBlue, expected);
+}
+
+describe("the page", () => {
+  test("loads without a console error and shows the prompt as the native raster draws it",
+       async (t) => {
+    const { page, errors, close } = await openPage();
+    await waitForScreen(page, "");
+    const firstFrame = await page.evaluate(
+        () => performance.getEntriesByName("korvald-first-frame")[0]?.startTime);
+    assert.ok(firstFrame > 0, "the page marks its first frame");
+    // The prompt stands still once drawn: its last frame is the one that completed it.
+    const promptDrawn = await page.evaluate(() => window.__spy.frames.at(-1).time);
+    t.diagnostic(`first frame ${firstFrame.toFixed(0)} ms, the whole prompt ` +
+                 `${promptDrawn.toFixed(0)} ms after navigation`);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  test("the menu and the instructions page equal the native raster; 1 starts a game",
+       async () => {
+    const { page, errors, close } = await openPage();
+    await waitForScreen(page, "");
+    await press(page, "c", " ");
+    await waitForScreen(page, "c ");
+    await press(page, "3");
+    await waitForScreen(page, "c 3");
+    await press(page, " ");
+    await waitForScreen(page, "c 3 ");
+    await press(page, "1");
+    await page.waitForFunction((c) => window.__canvas.columnsShowing(20, c).length > 0,
+                               { polling: 50, timeout: kScreenTimeout }, kLightBlue);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  test("6 and 4 move the ship one column; the arrows do not scroll the page", async () => {
+    const { page, close } = await openPage();
+    await page.setViewport({ width: 800, height: 400 });  // shorter than the page
+    await startGame(page);
+    const [first] = await shipColumns(page);
+    await press(page, "6");
+    await waitForShipAt(page, first + 1);
+    await press(page, "6", "6");
+    await waitForShipAt(page, first + 3);
+    await press(page, "4");
+    await waitForShipAt(page, first + 2);
+    await press(page, "ArrowDown", "PageDown", " ");
+    assert.equal(await page.evaluate(() => window.scrollY), 0);
+    await close();
+  });
+
+  test("a wrong key in the menu sounds 100 Hz square for 2 ticks; muted it does not, " +
+       "and the choice is remembered", async () => {
+    const { page, close } = await openPage();
+    await waitForScreen(page, "");
+    await press(page, "c", " ");
+    await waitForScreen(page, "c ");
+    assert.equal(await page.evaluate(() => window.__spy.oscillators.length), 0);
+    await press(page, "x");
+    await page.waitForFunction(() => window.__spy.oscillators.length > 0, { timeout: 5000 });
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const oscillators = await page.evaluate(() => window.__spy.oscillators);
+    assert.equal(oscillators.length, 1, "one tone, nothing else");
+    const [tone] = oscillators;
+    assert.equal(tone.type, "square");
+    assert.equal(tone.frequency, 100);
+    assert.ok(Math.abs(tone.stop - tone.start - 2 / 18.2) < 0.002,
+              `the tone lasts ${tone.stop - tone.start} s`);
+
+    await page.click("#mute");
+    assert.equal(await page.$eval("#mute", (button) => button.textContent), "Sound: off");
+    await press(page, "x");
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await page.evaluate(() => window.__spy.oscillators.length), 1);
+
+    await page.reload();
+    assert.equal(await page.$eval("#mute", (button) => button.textContent), "Sound: off");
+    await page.click("#mute");  // sound on again for the next page of this context
+    await close();
+  });
+
+  test("keys reach the game as PC keys; the browser keeps its own", async () => {
+    const { page, close } = await openPage();
+    await waitForScreen(page, "");
+    await press(page, "c", " ");
+    await waitForScreen(page, "c ");
+    // In the menu every key but its five digits beeps once: a beep says a key arrived.
+    const cases = [
+      { key: "ArrowDown", code: "ArrowDown", arrives: true, taken: true },
+      { key: "PageDown", code: "PageDown", arrives: true, taken: true },
+      { key: " ", code: "Space", arrives: true, taken: true },
+      { key: "Tab", code: "Tab", shiftKey: true, arrives: true, taken: true },
+      { key: "Escape", code: "Escape", arrives: true, taken: true },
+      { key: "Enter", code: "Enter", arrives: true, taken: true },
+      { key: "Backspace", code: "Backspace", arrives: true, taken: true },
+      { key: "\u2190", code: "KeyY", arrives: false, taken: true },  // CP437's glyph of Esc
+      { key: "\u00e9", code: "KeyE", arrives: true, taken: true },  // CP437 has é
+      { key: "\u20ac", code: "KeyE", arrives: false, taken: true },  // it has no €
+      { key: "F5", code: "F5", arrives: true, taken: false },
+      { key: "F12", code: "F12", arrives: true, taken: false },
+      { key: "x", code: "KeyX", altKey: true, arrives: true, taken: false },
+      { key: "r", code: "KeyR", ctrlKey: true, arrives: false, taken: false },
+      { key: "w", code: "KeyW", ctrlKey: true, arrives: false, taken: false },
+      { key: "Shift", code: "ShiftLeft", arrives: false, taken: false },
+    ];
+    for (const { arrives, taken, ...init } of cases) {
+      const before = await page.evaluate(() => window.__spy.oscillators.length);
+      const prevented = await page.evaluate((eventInit) => {
+        const event = new KeyboardEvent("keydown", { ...eventInit, bubbles: true, cancelable: true });
+        window.dispatchEvent(event);
+        return event.defaultPrevented;
+      }, init);
+      await new Promise((resolve) => setTimeout(resolve, 350));
+      const beeps = (await page.evaluate(() => window.__spy.oscillators.length)) - before;
+      const name = JSON.stringify(init);
+      assert.equal(prevented, taken, `${name}: the page ${taken ? "takes" : "leaves"} it`);
+      assert.equal(beeps, arrives ? 1 : 0, `${name}: ${arrives ? "one key" : "no key"} arrives`);
+    }
+    await close();
+  });
+
+  test("a shot lasts 0.40 s within 10%, from the space bar to the last beam cell erased",
+       async (t) => {
+    const { page, close } = await openPage();
+    await startGame(page);
+    const durations = [];
+    for (let shot = 0; shot < 3; ++shot) {
+      const { seconds, column } = await shoot(page);
+      assert.equal(column, await beamColumn(page), "the beam rises from the ship's middle");
+      durations.push(seconds);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+    t.diagnostic(`shots took ${durations.map((d) => d.toFixed(3)).join(", ")} s`);
+    for (const seconds of durations) {
+      assert.ok(seconds >= 0.36 && seconds <= 0.44, `a shot took ${seconds} s`);
+    }
+    await close();
+  });
+
+  test("a hidden tab holds the game; shown again it goes on at its pace", async () => {
+    const { page, close } = await openPage();
+    await startGame(page);
+    await page.waitForFunction((c) => [5, 6, 7, 8].some(
+        (row) => window.__canvas.columnsShowing(row, c).length > 0),
+                               { polling: 20, timeout: kScreenTimeout }, kLightGreen);
+    const before = await enemyColumns(page);
+    const other = await page.browserContext().newPage();
+    await other.bringToFront();
+    assert.equal(await page.evaluate(() => document.hidden), true);
+    const framesHidden = await page.evaluate(() => window.__spy.frames.length);
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    assert.equal(await page.evaluate(() => window.__spy.frames.length), framesHidden,
+                 "nothing drawn while hidden");
+    await other.close();
+    await page.bringToFront();
+    const after = await enemyColumns(page);
+    // 1.5 s of play would carry the enemy some 35 columns on.
+    assert.ok(Math.abs(after[0] - before[0]) <= 4, `the enemy went from ${before} to ${after}`);
+    const { seconds } = await shoot(page);
+    assert.ok(seconds >= 0.36 && seconds <= 0.44, `a shot took ${seconds} s`);
+    await close();
+  });
+
+  test("the touch keys: shown on a touch screen, one key per tap", async () => {
+    const { page, errors, close } = await openPage({ device: KnownDevices["Pixel 5"] });
+    assert.ok(await page.$eval("#touch", (keys) => getComputedStyle(keys).display !== "none"),
+              "the touch keys are shown");
+    await waitForScreen(page, "");
+    await page.tap('#touch button[data-key="c"]');
+    await page.tap('#touch button[data-key=" "]');
+    await waitForScreen(page, "c ");
+    await page.tap('#touch .row:nth-child(2) button[data-key="1"]');
+    await page.waitForFunction((c) => window.__canvas.columnsShowing(20, c).length > 0,
+                               { polling: 50, timeout: kScreenTimeout }, kLightBlue);
+    const [first] = await shipColumns(page);
+    await page.tap('#touch button[data-key="6"]');
+    await waitForShipAt(page, first + 1);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal((await shipColumns(page))[0], first + 1, "one tap, one step");
+    await page.tap('#touch button[data-key="q"]');
+    await waitForScreen(page, "c 1q", { top: 6, bottom: 15, left: 20, right: 59 });
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  test("the touch keys stay hidden without a touch screen", async () => {
+    const { page, close } = await openPage();
+    assert.equal(await page.$eval("#touch", (keys) => getComputedStyle(keys).display), "none");
+    await close();
+  });
+
+  test("the whole game: prompt, title, menu, a hit, the quit dialog, Main Menu, DOS, " +
+       "Play again",
+       async (t) => {
+    const { page, errors, close } = await openPage();
+    await startGame(page);
+    const statusRow = (left, right) =>
+      page.evaluate((l, r) => window.__canvas.cellsText(22, 22, l, r), left, right);
+    const points = await statusRow(39, 46);
+    const beam = await beamColumn(page);
+
+    // The ship holds still; the shot goes when the enemy is about to cross above it.
+    let hit = false;
+    let lives;
+    for (let attempt = 0; attempt < 6 && !hit; ++attempt) {
+      lives = await statusRow(73, 78);
+      await page.waitForFunction((c, column) => {
+        const enemy = [5, 6, 7, 8].flatMap((row) => window.__canvas.columnsShowing(row, c));
+        if (enemy.length === 0) return false;
+        return Math.min(...enemy) + 5 <= column && column <= Math.max(...enemy) - 5;
+      }, { polling: 10, timeout: 20_000 }, kLightGreen, beam);
+      const enemyAtFire = await enemyColumns(page);
+      await shoot(page);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      hit = (await statusRow(39, 46)) !== points;
+      if (!hit) {
+        t.diagnostic(`attempt ${attempt + 1} missed: beam ${beam}, enemy ${enemyAtFire} when fired`);
+      }
+    }
+    assert.ok(hit, "a shot hit the enemy: the points changed");
+    assert.equal(await statusRow(73, 78), lives, "the hit cost no life");
+
+    // "Main Menu" leaves the game by a throw that crosses the frame's wait.
+    await press(page, "q");
+    await waitForScreen(page, "c 1q", { top: 6, bottom: 15, left: 20, right: 59 });
+    await press(page, "2");
+    await waitForScreen(page, "c 1q2");
+    await press(page, "1", "q");
+    await waitForScreen(page, "c 1q", { top: 6, bottom: 15, left: 20, right: 59 });
+    const dialog = await canvasPixels(page);
+    await press(page, "1");
+    await page.waitForSelector("#again:not([hidden])", { timeout: kScreenTimeout });
+    assert.equal(differingPixels(await canvasPixels(page), dialog), 0, "the last screen stays");
+    assert.equal(await page.$eval("#message", (message) => message.hidden), true);
+
+    await page.click("#again");
+    await waitForScreen(page, "");
+    assert.equal(await page.$eval("#again", (button) => button.hidden), true);
+    await press(page, "c", " ");
+    await waitForScreen(page, "c ");
+    await press(page, "4");  // the menu's Quit ends the program too
+    await page.waitForSelector("#again:not([hidden])", { timeout: kScreenTimeout });
+    await waitForScreen(page, "c 4");
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  test("a page that cannot load its program says so on the page", async () => {
+    const { page, close } = await openPage();
+    await page.setRequestInterception(true);
+    page.on("request", (request) => {
+      if (request.url().endsWith("korvald.wasm")) request.abort();
+      else request.continue();
+    });
+    await page.reload();
+    await page.waitForSelector("#message:not([hidden])", { timeout: kScreenTimeout });
+    const message = await page.$eval("#message", (text) => text.textContent);
+    assert.match(message, /stopped/);
+    await close();
+  });
+});
