@@ -225,6 +225,8 @@ describe("the page", () => {
       { key: "F5", code: "F5", arrives: true, taken: false },
       { key: "F12", code: "F12", arrives: true, taken: false },
       { key: "x", code: "KeyX", altKey: true, arrives: true, taken: false },
+      { key: "1", code: "Digit1", altKey: true, arrives: true, taken: false },
+      { key: "[", code: "BracketLeft", altKey: true, arrives: false, taken: false },
       { key: "r", code: "KeyR", ctrlKey: true, arrives: false, taken: false },
       { key: "w", code: "KeyW", ctrlKey: true, arrives: false, taken: false },
       { key: "Shift", code: "ShiftLeft", arrives: false, taken: false },

@@ -11,8 +11,12 @@ namespace korvald::page {
 // pixel is four bytes: red, green, blue and an opaque alpha.
 void draw(const std::uint32_t* rgba, int top, int bottom);
 
+// Added to a character to say it was typed with Alt held (a value above every code point).
+inline constexpr int kAltHeld = 0x200000;
+
 // The oldest key the page has queued: 0 when there is none, a Unicode code point for a
-// character key, minus the scan code for a key without a character.
+// character key, minus the scan code for a key without a character, kAltHeld plus the
+// character of the key (a lower-case letter, a digit, "-" or "=") for Alt with that key.
 int takeKey();
 
 // Lets the browser run for up to `milliseconds`; back sooner when a key comes or the tab

@@ -35,6 +35,12 @@ bool anyBlinking(const Screen& screen) {
 // code page 437 lacks.
 std::optional<std::string> keyText(int key) {
   if (key < 0) return extendedKey(-key);
+  if (key >= page::kAltHeld) {
+    const int character = key - page::kAltHeld;
+    const int scan = character < 0x80 ? altCharacterScan(static_cast<char>(character)) : 0;
+    if (scan == 0) return std::nullopt;
+    return extendedKey(scan);
+  }
   if (key < 0x80) return std::string(1, static_cast<char>(key));
   // Typed as a character, a glyph of the control codes (an arrow, a face) is not that
   // control key.
