@@ -38,10 +38,12 @@ bool VgaPicture::update(const Screen& screen, bool blinkShown) {
   if (valid_ && !blinkChanged && screen.revision() == revision_) return false;
   bool changed = false;
   std::size_t index = 0;
+  blinking_ = false;
   for (int row = 1; row <= Screen::kRows; ++row) {
     Span& span = redrawn_[static_cast<std::size_t>(row - 1)];
     for (int column = 1; column <= Screen::kColumns; ++column, ++index) {
       const Cell& cell = screen.cell(row, column);
+      blinking_ = blinking_ || cell.blink;
       if (valid_ && cell == shown_[index] && !(blinkChanged && cell.blink)) continue;
       rasterCell(pixels_, row, column, cell, blinkShown, font_);
       shown_[index] = cell;

@@ -24,9 +24,23 @@ inline constexpr int kHeight = Screen::kRows * kCellHeight;   // 400
 inline constexpr int kRefreshesPerSecond = 70;
 inline constexpr int kRefreshesPerBlinkPhase = 16;
 
+inline constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+
 // Whether blinking glyphs show after `refreshes` refreshes.
 constexpr bool blinkShown(std::int64_t refreshes) {
   return (refreshes / kRefreshesPerBlinkPhase) % 2 == 0;
+}
+// The refreshes in the first `elapsed` nanoseconds of the display.
+constexpr std::int64_t refreshesIn(std::int64_t elapsed) {
+  return elapsed * kRefreshesPerSecond / kNanosecondsPerSecond;
+}
+// The first moment after `elapsed` (nanoseconds from the display's start) at which the
+// blink phase has turned: a host that shows blinking glyphs wakes then.
+constexpr std::int64_t nextBlinkTurn(std::int64_t elapsed) {
+  const std::int64_t turn =
+      (refreshesIn(elapsed) / kRefreshesPerBlinkPhase + 1) * kRefreshesPerBlinkPhase;
+  // Rounded up, so that the refresh count has reached the turn by then.
+  return (turn * kNanosecondsPerSecond + kRefreshesPerSecond - 1) / kRefreshesPerSecond;
 }
 }  // namespace vga
 
@@ -57,6 +71,8 @@ class VgaPicture {
   // Brings the picture to `screen` in the given blink phase; true when any pixel changed.
   bool update(const Screen& screen, bool blinkShown);
   const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+  // Whether any cell of the picture blinks, so that the phase's turns change it.
+  bool blinking() const { return blinking_; }
   const std::array<Span, Screen::kRows>& redrawn() const { return redrawn_; }
 
  private:
@@ -65,6 +81,7 @@ class VgaPicture {
   std::array<Cell, Screen::kRows * Screen::kColumns> shown_{};
   std::array<Span, Screen::kRows> redrawn_{};
   bool valid_ = false;
+  bool blinking_ = false;
   bool blinkShown_ = true;
   std::uint64_t revision_ = 0;
 };

@@ -92,6 +92,13 @@ TEST(VgaRaster, ABlinkingGlyphShowsInOnePhaseAndOnlyItsBackgroundInTheOther) {
   EXPECT_FALSE(vga::blinkShown(16));
   EXPECT_FALSE(vga::blinkShown(31));
   EXPECT_TRUE(vga::blinkShown(32));
+  // Seventy refreshes a second: the first turn comes after 16 of them, 0.2286 s in.
+  EXPECT_EQ(vga::refreshesIn(999'999'999), 69);
+  EXPECT_EQ(vga::refreshesIn(1'000'000'000), 70);
+  EXPECT_EQ(vga::nextBlinkTurn(0), 228'571'429);
+  EXPECT_EQ(vga::refreshesIn(vga::nextBlinkTurn(0)), 16);
+  EXPECT_EQ(vga::refreshesIn(vga::nextBlinkTurn(0) - 1), 15);
+  EXPECT_EQ(vga::nextBlinkTurn(228'571'429), 457'142'858);
 }
 
 TEST(VgaRaster, ColourSixIsBrownAndTheScreenIsSevenHundredTwentyByFourHundred) {
@@ -111,10 +118,12 @@ TEST(VgaPicture, RedrawsOnlyWhatChangedAndBlinkingCellsWhenThePhaseTurns) {
   EXPECT_TRUE(picture.update(screen, true));
   EXPECT_FALSE(picture.update(screen, true)) << "nothing changed";
   EXPECT_FALSE(picture.update(screen, false)) << "nothing blinks";
+  EXPECT_FALSE(picture.blinking());
   screen.setColor(kYellow + 16, kBlue);
   screen.locate(10, 40);
   screen.print("\x03", false);
   EXPECT_TRUE(picture.update(screen, false));
+  EXPECT_TRUE(picture.blinking());
   EXPECT_EQ(picture.pixels(), rasterize(screen, false, kVgaRomFont));
   EXPECT_TRUE(picture.update(screen, true));
   EXPECT_EQ(picture.pixels(), rasterize(screen, true, kVgaRomFont));

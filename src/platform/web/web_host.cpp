@@ -16,20 +16,10 @@
 namespace korvald {
 namespace {
 
-constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 // A game that cannot keep up never sleeps; the page still gets a turn this often.
 constexpr std::int64_t kLongestWithoutTurn = 50'000'000;
 // A wait without end is slept in steps of this; a key ends any of them.
 constexpr std::int64_t kLongestSleep = 1'000'000'000;
-
-bool anyBlinking(const Screen& screen) {
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    for (int column = 1; column <= Screen::kColumns; ++column) {
-      if (screen.cell(row, column).blink) return true;
-    }
-  }
-  return false;
-}
 
 // The key text of a key the page queued (see page::takeKey), or none for a character that
 // code page 437 lacks.
@@ -69,18 +59,6 @@ void WebHost::soundTone(int frequency, int duration) {
   page::tone(frequency, static_cast<double>(EmulatedConsole::toneNanoseconds(duration)) * 1e-9);
 }
 
-std::int64_t WebHost::refreshes(std::int64_t now) const {
-  return (now - start_) * vga::kRefreshesPerSecond / kNanosecondsPerSecond;
-}
-
-std::int64_t WebHost::nextBlinkTurn(std::int64_t now) const {
-  const std::int64_t turn =
-      (refreshes(now) / vga::kRefreshesPerBlinkPhase + 1) * vga::kRefreshesPerBlinkPhase;
-  // Rounded up, so that the refresh count has reached the turn when the host wakes.
-  return start_ +
-         (turn * kNanosecondsPerSecond + vga::kRefreshesPerSecond - 1) / vga::kRefreshesPerSecond;
-}
-
 bool WebHost::present(const Screen& screen) {
   screen_ = &screen;
   return show(monotonicNanoseconds());
@@ -88,7 +66,7 @@ bool WebHost::present(const Screen& screen) {
 
 bool WebHost::show(std::int64_t now) {
   if (screen_ == nullptr) return false;
-  if (!picture_.update(*screen_, vga::blinkShown(refreshes(now)))) return false;
+  if (!picture_.update(*screen_, vga::blinkShown(vga::refreshesIn(now - start_)))) return false;
   // Only the rows that changed go to the canvas: in play that is a few text rows a frame.
   const std::uint32_t* pixel = picture_.pixels().data();
   std::uint32_t* shown = rgba_.data();
@@ -152,14 +130,10 @@ void WebHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) {
     if (takeKeys(events)) return;
     now = monotonicNanoseconds();
     if (now >= end) return;
-    if (screen_ != nullptr && screen_->revision() != scannedRevision_) {
-      scannedRevision_ = screen_->revision();
-      screenBlinks_ = anyBlinking(*screen_);
-    }
     std::int64_t until = std::min(end, now + kLongestSleep);
-    if (screenBlinks_) until = std::min(until, nextBlinkTurn(now));
+    if (picture_.blinking()) until = std::min(until, start_ + vga::nextBlinkTurn(now - start_));
     sleep(until - now);
-    if (screenBlinks_) show(monotonicNanoseconds());
+    if (picture_.blinking()) show(monotonicNanoseconds());
   }
 }
 

@@ -28,8 +28,6 @@ class WebHost final : public Host {
   bool takeKeys(std::vector<HostEvent>& events);
   void sleep(std::int64_t nanoseconds);
   // Refreshes of the text mode since the host began, as its picture counts them.
-  std::int64_t refreshes(std::int64_t now) const;
-  std::int64_t nextBlinkTurn(std::int64_t now) const;
   // Redraws the canvas when the picture of the last screen changed.
   bool show(std::int64_t now);
 
@@ -38,8 +36,6 @@ class WebHost final : public Host {
   std::vector<std::uint32_t> rgba_;
   // The console's screen as last presented; the console that owns it is the one waiting.
   const Screen* screen_ = nullptr;
-  std::uint64_t scannedRevision_ = 0;
-  bool screenBlinks_ = false;
   std::int64_t start_ = 0;
   std::int64_t lastSleep_ = 0;
 };
