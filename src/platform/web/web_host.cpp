@@ -67,26 +67,24 @@ bool WebHost::present(const Screen& screen) {
 bool WebHost::show(std::int64_t now) {
   if (screen_ == nullptr) return false;
   if (!picture_.update(*screen_, vga::blinkShown(vga::refreshesIn(now - start_)))) return false;
-  // Only the rows that changed go to the canvas: in play that is a few text rows a frame.
-  const std::uint32_t* pixel = picture_.pixels().data();
-  std::uint32_t* shown = rgba_.data();
-  int top = vga::kHeight;
+  // Only the text rows that were redrawn go to the canvas: in play a few rows a frame.
+  int top = Screen::kRows;
   int bottom = 0;
-  for (int y = 0; y < vga::kHeight; ++y) {
-    bool rowChanged = false;
-    for (int x = 0; x < vga::kWidth; ++x, ++pixel, ++shown) {
-      // Bytes red, green, blue, alpha in memory.
-      const std::uint32_t rgba =
-          0xFF000000u | (*pixel & 0xFFu) << 16 | (*pixel & 0xFF00u) | (*pixel >> 16 & 0xFFu);
-      if (*shown != rgba) {
-        *shown = rgba;
-        rowChanged = true;
-      }
-    }
-    if (rowChanged) {
-      top = std::min(top, y);
-      bottom = y + 1;
-    }
+  for (int row = 0; row < Screen::kRows; ++row) {
+    if (picture_.redrawn()[static_cast<std::size_t>(row)].first == 0) continue;
+    top = std::min(top, row);
+    bottom = row + 1;
+  }
+  if (top >= bottom) return true;
+  top *= vga::kCellHeight;
+  bottom *= vga::kCellHeight;
+  const std::size_t first = static_cast<std::size_t>(top * vga::kWidth);
+  const std::size_t last = static_cast<std::size_t>(bottom * vga::kWidth);
+  const std::vector<std::uint32_t>& pixels = picture_.pixels();
+  for (std::size_t at = first; at < last; ++at) {
+    // Bytes red, green, blue, alpha in memory.
+    const std::uint32_t pixel = pixels[at];
+    rgba_[at] = 0xFF000000u | (pixel & 0xFFu) << 16 | (pixel & 0xFF00u) | (pixel >> 16 & 0xFFu);
   }
   if (top < bottom) page::draw(rgba_.data(), top, bottom);
   return true;
