@@ -6,6 +6,7 @@
 #include <ctime>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "machine/vga_font.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::int64_t kSecond = 1'000'000'000;
 constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kFrame = kSecond / vga::kRefreshesPerSecond;
 
 // The opening size: the first of the steps that fits the display's usable area.
 void openingSize(int& width, int& height) {
@@ -89,7 +91,13 @@ void WindowHost::openAudio() {
   wanted.userdata = &wave_;
   SDL_AudioSpec obtained{};
   audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-  if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
+  if (audio_ == 0) {
+    // Kept on with no device, SDL's audio would go on looking for one: a thread that
+    // wakes ten times a second and reads the sound configuration over again every few.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  SDL_PauseAudioDevice(audio_, 0);
 }
 
 void WindowHost::fillAudio(void* wave, Uint8* stream, int length) {
@@ -210,8 +218,8 @@ void WindowHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) 
   const std::size_t before = events.size();
   const std::int64_t end = nanoseconds < 0 ? kForever : monotonicNanoseconds() + nanoseconds;
   SDL_Event event;
-  // Each look at the display costs a call to the X server; this wakes about 70 times a
-  // second in play, so it looks as seldom as it can: once in each wait of SDL's.
+  // Each look at the display costs calls to the X server; this wakes about 70 times a
+  // second in play, so it looks as seldom as it can: once in each wait.
   for (bool looked = false;;) {
     const std::int64_t now = monotonicNanoseconds();
     if (screenBlinks_) refresh(now);
@@ -228,6 +236,16 @@ void WindowHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) 
                                                              std::numeric_limits<int>::max()));
     }
     looked = true;
+    if (until - now <= kFrame) {
+      // A wait of a frame or less (every frame of play) sleeps it out and looks once at the
+      // end: SDL's own wait would look at the display before it sleeps and again after, and
+      // each look costs several calls to the X server. In play a key in that time reaches
+      // the game when it would have all the same: the console sleeps the frame out before
+      // the game reads its keys.
+      std::this_thread::sleep_for(std::chrono::nanoseconds(until - now));
+      if (SDL_PollEvent(&event)) takeEvents(event, events);
+      continue;
+    }
     if (SDL_WaitEventTimeout(&event, milliseconds)) takeEvents(event, events);
   }
 }
