@@ -141,26 +141,16 @@ std::int64_t WindowHost::nextBlinkChange(std::int64_t now) const {
 }
 
 bool WindowHost::present(const Screen& screen) {
-  if (!haveScreen_ || screen.revision() != screen_.revision()) {
-    screen_ = screen;
-    haveScreen_ = true;
-    screenBlinks_ = false;
-    for (int row = 1; row <= Screen::kRows && !screenBlinks_; ++row) {
-      for (int column = 1; column <= Screen::kColumns; ++column) {
-        if (screen.cell(row, column).blink) {
-          screenBlinks_ = true;
-          break;
-        }
-      }
-    }
-  }
-  return refresh(monotonicNanoseconds());
+  const bool phase = blinkPhaseAt(monotonicNanoseconds());
+  if (!picture_.update(screen, phase)) return false;
+  blinkShown_ = phase;
+  drawRedrawn();
+  return true;
 }
 
 bool WindowHost::refresh(std::int64_t now) {
-  if (!haveScreen_) return false;
   const bool phase = blinkPhaseAt(now);
-  if (!picture_.update(screen_, phase)) return false;
+  if (!picture_.turnBlink(phase)) return false;
   blinkShown_ = phase;
   drawRedrawn();
   return true;
@@ -222,13 +212,14 @@ void WindowHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) 
   // second in play, so it looks as seldom as it can: once in each wait.
   for (bool looked = false;;) {
     const std::int64_t now = monotonicNanoseconds();
-    if (screenBlinks_) refresh(now);
+    const bool blinks = picture_.blinks();
+    if (blinks) refresh(now);
     if (events.size() > before) return;
     if (now >= end) {
       if (!looked && SDL_PollEvent(&event)) takeEvents(event, events);
       return;
     }
-    const std::int64_t until = std::min(end, screenBlinks_ ? nextBlinkChange(now) : kForever);
+    const std::int64_t until = std::min(end, blinks ? nextBlinkChange(now) : kForever);
     int milliseconds = -1;  // no end: until an event comes
     if (until != kForever) {
       // Rounded up: waking early would only wait again.
