@@ -1,5 +1,7 @@
 #include "machine/vga_raster.h"
 
+#include <cstring>
+
 #include "machine/vga_palette.h"
 
 namespace korvald {
@@ -33,29 +35,66 @@ std::vector<std::uint32_t> rasterize(const Screen& screen, bool blinkShown, cons
 }
 
 bool VgaPicture::update(const Screen& screen, bool blinkShown) {
+  static_assert(sizeof(Cell) == 4, "a row of cells compares as bytes");
   const bool blinkChanged = blinkShown != blinkShown_;
   redrawn_ = {};
   if (valid_ && !blinkChanged && screen.revision() == revision_) return false;
   bool changed = false;
-  std::size_t index = 0;
-  blinking_ = false;
   for (int row = 1; row <= Screen::kRows; ++row) {
-    Span& span = redrawn_[static_cast<std::size_t>(row - 1)];
-    for (int column = 1; column <= Screen::kColumns; ++column, ++index) {
-      const Cell& cell = screen.cell(row, column);
-      blinking_ = blinking_ || cell.blink;
-      if (valid_ && cell == shown_[index] && !(blinkChanged && cell.blink)) continue;
+    const std::size_t r = static_cast<std::size_t>(row - 1);
+    const Cell* cells = &screen.cell(row, 1);
+    Cell* shown = &shown_[r * Screen::kColumns];
+    // A frame of play changes a few rows; the others pass in one compare.
+    if (valid_ && !(blinkChanged && rowBlinks_[r]) &&
+        std::memcmp(cells, shown, Screen::kColumns * sizeof(Cell)) == 0) {
+      continue;
+    }
+    Span& span = redrawn_[r];
+    bool blinks = false;
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      const Cell& cell = cells[column - 1];
+      blinks = blinks || cell.blink;
+      if (valid_ && cell == shown[column - 1] && !(blinkChanged && cell.blink)) continue;
       rasterCell(pixels_, row, column, cell, blinkShown, font_);
-      shown_[index] = cell;
+      shown[column - 1] = cell;
       if (span.first == 0) span.first = column;
       span.last = column;
       changed = true;
     }
+    rowBlinks_[r] = blinks;
   }
   valid_ = true;
   blinkShown_ = blinkShown;
   revision_ = screen.revision();
   return changed;
+}
+
+bool VgaPicture::turnBlink(bool blinkShown) {
+  redrawn_ = {};
+  if (!valid_ || blinkShown == blinkShown_) return false;
+  blinkShown_ = blinkShown;
+  bool changed = false;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    const std::size_t r = static_cast<std::size_t>(row - 1);
+    if (!rowBlinks_[r]) continue;
+    Span& span = redrawn_[r];
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      const Cell& cell = shown_[r * Screen::kColumns + static_cast<std::size_t>(column - 1)];
+      if (!cell.blink) continue;
+      rasterCell(pixels_, row, column, cell, blinkShown, font_);
+      if (span.first == 0) span.first = column;
+      span.last = column;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+bool VgaPicture::blinks() const {
+  for (const bool row : rowBlinks_) {
+    if (row) return true;
+  }
+  return false;
 }
 
 }  // namespace korvald

@@ -70,9 +70,12 @@ class VgaPicture {
 
   // Brings the picture to `screen` in the given blink phase; true when any pixel changed.
   bool update(const Screen& screen, bool blinkShown);
+  // Turns the blink phase of the screen last brought in, without needing it again; true
+  // when any pixel changed.
+  bool turnBlink(bool blinkShown);
+  // Whether any cell shown blinks: only then does the phase matter.
+  bool blinks() const;
   const std::vector<std::uint32_t>& pixels() const { return pixels_; }
-  // Whether any cell of the picture blinks, so that the phase's turns change it.
-  bool blinking() const { return blinking_; }
   const std::array<Span, Screen::kRows>& redrawn() const { return redrawn_; }
 
  private:
@@ -80,8 +83,8 @@ class VgaPicture {
   std::vector<std::uint32_t> pixels_;
   std::array<Cell, Screen::kRows * Screen::kColumns> shown_{};
   std::array<Span, Screen::kRows> redrawn_{};
+  std::array<bool, Screen::kRows> rowBlinks_{};
   bool valid_ = false;
-  bool blinking_ = false;
   bool blinkShown_ = true;
   std::uint64_t revision_ = 0;
 };

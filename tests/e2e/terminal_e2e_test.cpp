@@ -16,21 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/shell.h"
+
 namespace korvald {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-    ::pclose(pipe);
-  }
-  return output;
-}
+using testing::run;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path);

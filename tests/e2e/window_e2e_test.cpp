@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e/shell.h"
 #include "platform/window/window_picture.h"
 
 namespace korvald {
@@ -22,16 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 
-std::string run(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-    ::pclose(pipe);
-  }
-  return output;
-}
+using testing::run;
 
 std::string firstLine(const fs::path& path) {
   std::ifstream in(path);

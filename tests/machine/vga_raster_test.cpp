@@ -118,15 +118,45 @@ TEST(VgaPicture, RedrawsOnlyWhatChangedAndBlinkingCellsWhenThePhaseTurns) {
   EXPECT_TRUE(picture.update(screen, true));
   EXPECT_FALSE(picture.update(screen, true)) << "nothing changed";
   EXPECT_FALSE(picture.update(screen, false)) << "nothing blinks";
-  EXPECT_FALSE(picture.blinking());
+  EXPECT_FALSE(picture.blinks());
   screen.setColor(kYellow + 16, kBlue);
   screen.locate(10, 40);
   screen.print("\x03", false);
   EXPECT_TRUE(picture.update(screen, false));
-  EXPECT_TRUE(picture.blinking());
+  EXPECT_TRUE(picture.blinks());
   EXPECT_EQ(picture.pixels(), rasterize(screen, false, kVgaRomFont));
   EXPECT_TRUE(picture.update(screen, true));
   EXPECT_EQ(picture.pixels(), rasterize(screen, true, kVgaRomFont));
+}
+
+TEST(VgaPicture, TurnsTheBlinkOfTheScreenLastBroughtInOnItsOwn) {
+  VgaPicture picture(kVgaRomFont);
+  Screen screen;
+  screen.locate(7, 5);
+  screen.print("still", false);
+  picture.update(screen, true);
+  EXPECT_FALSE(picture.blinks());
+  EXPECT_FALSE(picture.turnBlink(false)) << "nothing blinks";
+  screen.setColor(kYellow + 16, kBlue);
+  screen.locate(20, 70);
+  screen.print("go", false);
+  const Screen shown = screen;
+  picture.update(screen, false);
+  EXPECT_TRUE(picture.blinks());
+  screen.locate(1, 1);
+  screen.print("not brought in", false);
+  EXPECT_FALSE(picture.turnBlink(false)) << "already in that phase";
+  ASSERT_TRUE(picture.turnBlink(true));
+  EXPECT_EQ(picture.pixels(), rasterize(shown, true, kVgaRomFont));
+  EXPECT_EQ(picture.redrawn()[19].first, 70);
+  EXPECT_EQ(picture.redrawn()[19].last, 71);
+  EXPECT_EQ(picture.redrawn()[6].first, 0) << "only the blinking cells are redrawn";
+  screen = shown;
+  screen.setColor(7, 0);
+  screen.locate(20, 70);
+  screen.print("go", false);
+  EXPECT_TRUE(picture.update(screen, true));
+  EXPECT_FALSE(picture.blinks()) << "the last blinking cell is gone";
 }
 
 TEST(VgaPicture, SaysWhichCellsOfEachRowItRedrew) {

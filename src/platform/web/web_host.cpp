@@ -129,9 +129,9 @@ void WebHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) {
     now = monotonicNanoseconds();
     if (now >= end) return;
     std::int64_t until = std::min(end, now + kLongestSleep);
-    if (picture_.blinking()) until = std::min(until, start_ + vga::nextBlinkTurn(now - start_));
+    if (picture_.blinks()) until = std::min(until, start_ + vga::nextBlinkTurn(now - start_));
     sleep(until - now);
-    if (picture_.blinking()) show(monotonicNanoseconds());
+    if (picture_.blinks()) show(monotonicNanoseconds());
   }
 }
 

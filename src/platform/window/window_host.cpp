@@ -6,14 +6,15 @@
 #include <ctime>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "machine/vga_font.h"
 
 namespace korvald {
 namespace {
 
-constexpr std::int64_t kSecond = 1'000'000'000;
 constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kFrame = vga::kNanosecondsPerSecond / vga::kRefreshesPerSecond;
 
 // The opening size: the first of the steps that fits the display's usable area.
 void openingSize(int& width, int& height) {
@@ -89,7 +90,13 @@ void WindowHost::openAudio() {
   wanted.userdata = &wave_;
   SDL_AudioSpec obtained{};
   audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-  if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
+  if (audio_ == 0) {
+    // Kept on with no device, SDL's audio would go on looking for one: a thread that
+    // wakes ten times a second and reads the sound configuration over again every few.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  SDL_PauseAudioDevice(audio_, 0);
 }
 
 void WindowHost::fillAudio(void* wave, Uint8* stream, int length) {
@@ -121,38 +128,24 @@ double WindowHost::localSecondsSinceMidnight() {
 }
 
 bool WindowHost::blinkPhaseAt(std::int64_t now) const {
-  return vga::blinkShown((now - start_) * vga::kRefreshesPerSecond / kSecond);
+  return vga::blinkShown(vga::refreshesIn(now - start_));
 }
 
 std::int64_t WindowHost::nextBlinkChange(std::int64_t now) const {
-  constexpr std::int64_t kPhase = vga::kRefreshesPerBlinkPhase;
-  const std::int64_t refreshes = (now - start_) * vga::kRefreshesPerSecond / kSecond;
-  const std::int64_t next = (refreshes / kPhase + 1) * kPhase;
-  // The first nanosecond at which that many refreshes have passed.
-  return start_ + (next * kSecond + vga::kRefreshesPerSecond - 1) / vga::kRefreshesPerSecond;
+  return start_ + vga::nextBlinkTurn(now - start_);
 }
 
 bool WindowHost::present(const Screen& screen) {
-  if (!haveScreen_ || screen.revision() != screen_.revision()) {
-    screen_ = screen;
-    haveScreen_ = true;
-    screenBlinks_ = false;
-    for (int row = 1; row <= Screen::kRows && !screenBlinks_; ++row) {
-      for (int column = 1; column <= Screen::kColumns; ++column) {
-        if (screen.cell(row, column).blink) {
-          screenBlinks_ = true;
-          break;
-        }
-      }
-    }
-  }
-  return refresh(monotonicNanoseconds());
+  const bool phase = blinkPhaseAt(monotonicNanoseconds());
+  if (!picture_.update(screen, phase)) return false;
+  blinkShown_ = phase;
+  drawRedrawn();
+  return true;
 }
 
 bool WindowHost::refresh(std::int64_t now) {
-  if (!haveScreen_) return false;
   const bool phase = blinkPhaseAt(now);
-  if (!picture_.update(screen_, phase)) return false;
+  if (!picture_.turnBlink(phase)) return false;
   blinkShown_ = phase;
   drawRedrawn();
   return true;
@@ -210,17 +203,18 @@ void WindowHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) 
   const std::size_t before = events.size();
   const std::int64_t end = nanoseconds < 0 ? kForever : monotonicNanoseconds() + nanoseconds;
   SDL_Event event;
-  // Each look at the display costs a call to the X server; this wakes about 70 times a
-  // second in play, so it looks as seldom as it can: once in each wait of SDL's.
+  // Each look at the display costs calls to the X server; this wakes about 70 times a
+  // second in play, so it looks as seldom as it can: once in each wait.
   for (bool looked = false;;) {
     const std::int64_t now = monotonicNanoseconds();
-    if (screenBlinks_) refresh(now);
+    const bool blinks = picture_.blinks();
+    if (blinks) refresh(now);
     if (events.size() > before) return;
     if (now >= end) {
       if (!looked && SDL_PollEvent(&event)) takeEvents(event, events);
       return;
     }
-    const std::int64_t until = std::min(end, screenBlinks_ ? nextBlinkChange(now) : kForever);
+    const std::int64_t until = std::min(end, blinks ? nextBlinkChange(now) : kForever);
     int milliseconds = -1;  // no end: until an event comes
     if (until != kForever) {
       // Rounded up: waking early would only wait again.
@@ -228,6 +222,16 @@ void WindowHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) 
                                                              std::numeric_limits<int>::max()));
     }
     looked = true;
+    if (until - now <= kFrame) {
+      // A wait of a frame or less (every frame of play) sleeps it out and looks once at the
+      // end: SDL's own wait would look at the display before it sleeps and again after, and
+      // each look costs several calls to the X server. In play a key in that time reaches
+      // the game when it would have all the same: the console sleeps the frame out before
+      // the game reads its keys.
+      std::this_thread::sleep_for(std::chrono::nanoseconds(until - now));
+      if (SDL_PollEvent(&event)) takeEvents(event, events);
+      continue;
+    }
     if (SDL_WaitEventTimeout(&event, milliseconds)) takeEvents(event, events);
   }
 }

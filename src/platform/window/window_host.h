@@ -47,8 +47,7 @@ class WindowHost final : public Host {
   // Whether blinking glyphs show at `now`, and when that changes next.
   bool blinkPhaseAt(std::int64_t now) const;
   std::int64_t nextBlinkChange(std::int64_t now) const;
-  // Brings the picture to the screen last presented, in the phase of `now`; draws what
-  // changed.
+  // Turns the picture's blink to the phase of `now`; draws what changed.
   bool refresh(std::int64_t now);
   // Copies the picture's redrawn cells to the window, or all of it.
   void drawRedrawn();
@@ -67,9 +66,6 @@ class WindowHost final : public Host {
   std::vector<KeyEvent> keys_;
   Scaler scaler_;
   VgaPicture picture_;
-  Screen screen_;
-  bool haveScreen_ = false;
-  bool screenBlinks_ = false;
   bool blinkShown_ = true;
   std::int64_t start_ = 0;
 };

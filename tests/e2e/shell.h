@@ -1,0 +1,21 @@
+#pragma once
+// What the end-to-end tests share to drive the real program from a shell.
+#include <cstdio>
+#include <string>
+
+namespace korvald::testing {
+
+// Runs `command` in the shell and returns what it wrote on standard output (empty when
+// the shell could not be started).
+inline std::string run(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+    ::pclose(pipe);
+  }
+  return output;
+}
+
+}  // namespace korvald::testing
