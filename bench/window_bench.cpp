@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/shell.h"
 #include "machine/cp437.h"
 #include "machine/vga_font.h"
 #include "machine/vga_raster.h"
@@ -126,26 +127,25 @@ WindowRun runInWindow() {
       fs::temp_directory_path() / ("korvald-window-bench-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::string d = dir.string();
-  std::system(("(xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo \"DISPLAY=$DISPLAY "
-               "XAUTHORITY=$XAUTHORITY\" > " +
-               d + "/env.tmp; mv " + d + "/env.tmp " + d + "/env; while [ ! -e " + d +
-               "/stop ]; do sleep 0.1; done' > /dev/null 2>&1; touch " + d + "/ended) &")
-                  .c_str());
+  // The shells work in the scratch directory, so no path is inside their quotes.
+  const std::string cd = "cd " + testing::quoted(dir.string()) + " && ";
+  const bool started = testing::launch(
+      cd +
+      "(xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo \"DISPLAY=$DISPLAY "
+      "XAUTHORITY=$XAUTHORITY\" > env.tmp; mv env.tmp env; while [ ! -e stop ]; do sleep 0.1; "
+      "done' > /dev/null 2>&1; touch ended) &");
   WindowRun run;
-  if (waitFor(dir / "env", 20)) {
+  if (started && waitFor(dir / "env", 20)) {
     const std::string env = "env " + firstLine(dir / "env") + " ";
-    std::system((env +
-                 "sh -c '" KORVALD_BINARY " --window < /dev/null > /dev/null 2>&1 & echo $! > " +
-                 d + "/pid'")
-                    .c_str());
+    testing::launch(cd + env +
+                    "sh -c '\"$0\" --window < /dev/null > /dev/null 2>&1 & echo $! > pid' " +
+                    testing::quoted(KORVALD_BINARY));
     const std::string pid = firstLine(dir / "pid");
     const std::string window =
         "$(timeout 20 xdotool search --sync --onlyvisible --name \"^Korvald$\" | head -n 1)";
     auto keys = [&](const std::string& which) {
-      std::system((env + "sh -c 'w=" + window + "; xdotool windowfocus --sync $w; xdotool key " +
-                   which + "' > /dev/null 2>&1")
-                      .c_str());
+      testing::launch(env + "sh -c 'w=" + window + "; xdotool windowfocus --sync $w; xdotool key " +
+                      which + "' > /dev/null 2>&1");
     };
     auto cpuOver = [&](double seconds) {
       const auto before = cpuSecondsOf(pid);
@@ -164,7 +164,7 @@ WindowRun runInWindow() {
     keys("ctrl+c");
   }
   std::ofstream(dir / "stop").put('\n');
-  waitFor(dir / "ended", 10);
+  if (started) waitFor(dir / "ended", 10);
   fs::remove_all(dir);
   return run;
 }

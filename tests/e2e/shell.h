@@ -1,6 +1,7 @@
 #pragma once
 // What the end-to-end tests share to drive the real program from a shell.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace korvald::testing {
@@ -16,6 +17,19 @@ inline std::string run(const std::string& command) {
     ::pclose(pipe);
   }
   return output;
+}
+
+// `text` as one word for the shell, whatever it holds.
+inline std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// Runs `command` in the shell; true when it succeeded (a command ending in "&" succeeds
+// once it is started).
+inline bool launch(const std::string& command) {
+  return std::system(command.c_str()) == 0;
 }
 
 }  // namespace korvald::testing

@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::quoted;
 using testing::run;
 
 std::string readFile(const fs::path& path) {
@@ -30,12 +31,6 @@ std::string readFile(const fs::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
 }
 
 // One tmux server of our own with one pane running an interactive shell, in which the test

@@ -23,6 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 
+using testing::launch;
+using testing::quoted;
 using testing::run;
 
 std::string firstLine(const fs::path& path) {
@@ -50,20 +52,19 @@ class Display {
     dir_ = fs::temp_directory_path() /
            ("korvald-window-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     fs::create_directories(dir_);
-    const std::string d = dir_.string();
-    std::system(("(xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo \"$DISPLAY\" > " + d +
-                 "/display.tmp; echo \"$XAUTHORITY\" > " + d + "/xauthority; mv " + d +
-                 "/display.tmp " + d + "/display; while [ ! -e " + d +
-                 "/stop ]; do sleep 0.1; done' > /dev/null 2>&1; touch " + d + "/ended) &")
-                    .c_str());
-    if (poll(seconds(20), [&] { return fs::exists(dir_ / "display"); })) {
-      env_ = "env DISPLAY=" + firstLine(dir_ / "display") +
-             " XAUTHORITY=" + firstLine(dir_ / "xauthority") + " ";
+    // The display's shell works in the scratch directory, so no path is inside its quotes.
+    started_ = launch("cd " + quoted(dir_.string()) +
+                      " && (xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo \"$DISPLAY\" > "
+                      "display.tmp; echo \"$XAUTHORITY\" > xauthority; mv display.tmp display; "
+                      "while [ ! -e stop ]; do sleep 0.1; done' > /dev/null 2>&1; touch ended) &");
+    if (started_ && poll(seconds(20), [&] { return fs::exists(dir_ / "display"); })) {
+      env_ = "env DISPLAY=" + quoted(firstLine(dir_ / "display")) +
+             " XAUTHORITY=" + quoted(firstLine(dir_ / "xauthority")) + " ";
     }
   }
   ~Display() {
     std::ofstream(dir_ / "stop").put('\n');
-    poll(seconds(10), [&] { return fs::exists(dir_ / "ended"); });
+    if (started_) poll(seconds(10), [&] { return fs::exists(dir_ / "ended"); });
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
@@ -75,11 +76,13 @@ class Display {
 
   // Starts the game in its window, with no sound device, and waits for the window.
   bool startGame() {
-    const std::string d = dir_.string();
-    std::system((env_ + "SDL_AUDIODRIVER=dummy sh -c '(" KORVALD_BINARY " --window < /dev/null > " +
-                 d + "/out 2> " + d + "/errors; echo $? > " + d + "/status.tmp; mv " + d +
-                 "/status.tmp " + d + "/status) &'")
-                    .c_str());
+    // The game's path comes in as the shell's $0, so no path is inside its quotes.
+    if (!launch("cd " + quoted(dir_.string()) + " && " + env_ +
+                "SDL_AUDIODRIVER=dummy sh -c '(\"$0\" --window < /dev/null > out 2> errors; "
+                "echo $? > status.tmp; mv status.tmp status) &' " +
+                quoted(KORVALD_BINARY))) {
+      return false;
+    }
     window_ = x("timeout 20 xdotool search --sync --onlyvisible --name '^Korvald$' | head -n 1");
     while (!window_.empty() && window_.back() == '\n') window_.pop_back();
     if (window_.empty()) return false;
@@ -122,13 +125,14 @@ class Display {
  private:
   fs::path dir_;
   std::string env_;
+  bool started_ = false;
   std::string window_;
 };
 
 class WindowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
+    if (!launch("command -v xvfb-run > /dev/null 2>&1")) {
       GTEST_SKIP() << "xvfb-run not installed";
     }
   }
