@@ -271,10 +271,12 @@ describe("the page", () => {
     await page.waitForFunction((c) => [5, 6, 7, 8].some(
         (row) => window.__canvas.columnsShowing(row, c).length > 0),
                                { polling: 20, timeout: kScreenTimeout }, kLightGreen);
-    const before = await enemyColumns(page);
     const other = await page.browserContext().newPage();
     await other.bringToFront();
     assert.equal(await page.evaluate(() => document.hidden), true);
+    // The game sees the tab hidden at its next frame; from then on nothing may move.
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    const before = await enemyColumns(page);
     const framesHidden = await page.evaluate(() => window.__spy.frames.length);
     await new Promise((resolve) => setTimeout(resolve, 1500));
     assert.equal(await page.evaluate(() => window.__spy.frames.length), framesHidden,
