@@ -83,20 +83,10 @@ BENCHMARK(PictureUpdatePlayFrame)->Unit(benchmark::kMicrosecond);
 // ---------------------------------------------------------------------------------------
 // The real window under Xvfb.
 
-std::string firstLine(const fs::path& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
+using testing::firstLine;
 
-bool waitFor(const fs::path& path, double seconds) {
-  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-  while (!fs::exists(path)) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
+bool waitFor(const fs::path& path, int seconds) {
+  return testing::poll(std::chrono::seconds(seconds), [&] { return fs::exists(path); });
 }
 
 // CPU time of every thread of a process so far, in seconds, from the scheduler's figures.

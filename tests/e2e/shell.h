@@ -1,8 +1,12 @@
 #pragma once
 // What the end-to-end tests share to drive the real program from a shell.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 namespace korvald::testing {
 
@@ -30,6 +34,25 @@ inline std::string quoted(const std::string& text) {
 // once it is started).
 inline bool launch(const std::string& command) {
   return std::system(command.c_str()) == 0;
+}
+
+// The first line of a file ("" when there is none).
+inline std::string firstLine(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// Looks at `check` every 50 ms until it holds or `timeout` has passed; whether it held.
+template <typename Check>
+bool poll(std::chrono::milliseconds timeout, Check check) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (check()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return check();
 }
 
 }  // namespace korvald::testing

@@ -23,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::poll;
 using testing::quoted;
 using testing::run;
 
@@ -122,16 +123,6 @@ class Pane {
   }
 
  private:
-  template <typename Check>
-  static bool poll(std::chrono::seconds timeout, Check check) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-      if (check()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return check();
-  }
-
   std::string socket_;
   fs::path dir_;
 };

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,25 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 
+using testing::firstLine;
 using testing::launch;
+using testing::poll;
 using testing::quoted;
 using testing::run;
-
-std::string firstLine(const fs::path& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
-bool poll(seconds timeout, const std::function<bool()>& check) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    if (check()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return check();
-}
 
 // An X display of our own: xvfb-run keeps it while its command waits for the stop file.
 // The game runs on it with its status noted in the scratch directory.

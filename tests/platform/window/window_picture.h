@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e/shell.h"
 #include "png_image.h"
 
 namespace korvald::testing {
@@ -64,9 +64,10 @@ inline ::testing::AssertionResult showsPicture(const RgbImage& window,
 
 // The VGA picture of the program after `keys` on the memory console, from the raster tool.
 inline RgbImage rasterAfter(const std::string& keys, bool blinkShown, const std::string& path) {
-  const std::string command = std::string(KORVALD_RASTER) + (blinkShown ? "" : " --blink-hidden") +
-                              " '" + keys + "' '" + path + "'";
-  if (std::system(command.c_str()) != 0) return {};
+  if (!launch(quoted(KORVALD_RASTER) + (blinkShown ? "" : " --blink-hidden") + " " + quoted(keys) +
+              " " + quoted(path))) {
+    return {};
+  }
   return readPng(path);
 }
 
