@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/run_game.h"
 #include "machine/emulated_console.h"
 #include "machine/host_console.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/terminal_host.h"
+#include "program/run_game.h"
 
 namespace korvald {
 namespace {

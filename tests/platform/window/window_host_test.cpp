@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "game/run_game.h"
 #include "machine/cp437.h"
 #include "machine/vga_font.h"
 #include "platform/window/window_picture.h"
+#include "program/run_game.h"
 
 namespace korvald {
 namespace {

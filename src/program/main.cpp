@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "command_line.h"
-#include "game/run_game.h"
 #include "platform/terminal/terminal_host.h"
+#include "program/command_line.h"
+#include "program/run_game.h"
 #ifdef KORVALD_HAVE_WINDOW
 #include "platform/window/window_start.h"
 #endif

@@ -1,4 +1,4 @@
-#include "game/run_game.h"
+#include "program/run_game.h"
 
 #include <cstdio>
 #include <exception>

@@ -12,7 +12,7 @@ string(STRIP "${licence}" licence)
 string(REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REPLACE "\n" "\n " KORVALD_LICENSE_TEXT " ${licence}")
 set(KORVALD_DEBIAN_COPYRIGHT ${PROJECT_BINARY_DIR}/copyright)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${KORVALD_DEBIAN_COPYRIGHT} @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/data/copyright.in ${KORVALD_DEBIAN_COPYRIGHT} @ONLY)
 
 set(CPACK_PACKAGE_NAME korvald)
 set(CPACK_PACKAGE_VENDOR "The Korvald developers")
