@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/exit_status.h"
 #include "platform/terminal/terminal_host.h"
 #include "program/command_line.h"
 #include "program/run_game.h"
@@ -24,13 +25,13 @@ int main(int argc, char** argv) {
   switch (line.action) {
     case CommandLine::Action::kShowHelp:
       std::fputs(helpText(kFeatures).c_str(), stdout);
-      return 0;
+      return exit_status::kSuccess;
     case CommandLine::Action::kShowVersion:
       std::puts(versionText().c_str());
-      return 0;
+      return exit_status::kSuccess;
     case CommandLine::Action::kRefuse:
       std::fprintf(stderr, "%s\n", refusalText(line, kFeatures).c_str());
-      return kUsageStatus;
+      return exit_status::kUsage;
     case CommandLine::Action::kPlay:
       break;
   }

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "game/game.h"
+#include "machine/exit_status.h"
 #include "machine/host_console.h"
 
 namespace korvald {
@@ -16,11 +17,11 @@ Ending playGame(TextConsole& console) {
   } catch (const ProgramExit& exit) {
     return {exit.status, {}};
   } catch (const IllegalFunctionCall& error) {
-    return {5, error.what()};
+    return {exit_status::kIllegalFunctionCall, error.what()};
   } catch (const std::exception& error) {
-    return {70, std::string("korvald: ") + error.what()};
+    return {exit_status::kInternalError, std::string("korvald: ") + error.what()};
   } catch (...) {
-    return {70, "korvald: ended by an unknown error"};
+    return {exit_status::kInternalError, "korvald: ended by an unknown error"};
   }
 }
 
@@ -35,9 +36,9 @@ int runGame(const std::function<std::unique_ptr<Host>()>& openHost, MachineCosts
     }
     host.reset();  // the display is given back before anything is said on standard error
   } catch (const HostUnavailable& error) {
-    ending = {1, std::string("korvald: ") + error.what()};
+    ending = {exit_status::kNoHost, std::string("korvald: ") + error.what()};
   } catch (const std::exception& error) {
-    ending = {70, std::string("korvald: ") + error.what()};
+    ending = {exit_status::kInternalError, std::string("korvald: ") + error.what()};
   }
   if (!ending.message.empty()) std::fprintf(stderr, "%s\n", ending.message.c_str());
   return ending.status;

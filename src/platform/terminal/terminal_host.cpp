@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "machine/exit_status.h"
 #include "platform/terminal/too_small_notice.h"
 
 namespace korvald {
@@ -79,7 +80,7 @@ void TerminalHost::look(std::int64_t nanoseconds, std::vector<HostEvent>& events
   keys.swap(keys_);
   for (KeyEvent& key : keys) {
     if (key.kind == KeyEvent::Kind::Break) {
-      end(130, events);
+      end(exit_status::kCtrlBreak, events);
       return;
     }
     if (key.kind == KeyEvent::Kind::Suspend) {
@@ -89,7 +90,7 @@ void TerminalHost::look(std::int64_t nanoseconds, std::vector<HostEvent>& events
       events.push_back({HostEvent::Kind::Key, std::move(key.key), 0});
     }
   }
-  if (wake.hangUp) end(128 + SIGHUP, events);
+  if (wake.hangUp) end(exit_status::ofSignal(SIGHUP), events);
 }
 
 void TerminalHost::handleSignal(int number, std::vector<HostEvent>& events) {
@@ -111,7 +112,7 @@ void TerminalHost::handleSignal(int number, std::vector<HostEvent>& events) {
       suspended(events);
       break;
     default:
-      end(128 + number, events);  // SIGINT, SIGTERM, ...
+      end(exit_status::ofSignal(number), events);  // SIGINT, SIGTERM, ...
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "machine/exit_status.h"
 #include "machine/vga_font.h"
 
 namespace korvald {
@@ -248,7 +249,7 @@ void WindowHost::takeEvents(const SDL_Event& first, std::vector<HostEvent>& even
 void WindowHost::handle(const SDL_Event& event, std::vector<HostEvent>& events) {
   switch (event.type) {
     case SDL_QUIT:
-      events.push_back({HostEvent::Kind::End, {}, 0});
+      events.push_back({HostEvent::Kind::End, {}, exit_status::kSuccess});
       return;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -278,7 +279,7 @@ void WindowHost::handle(const SDL_Event& event, std::vector<HostEvent>& events) 
   }
   for (KeyEvent& key : keys_) {
     if (key.kind == KeyEvent::Kind::Break) {
-      events.push_back({HostEvent::Kind::End, {}, 130});
+      events.push_back({HostEvent::Kind::End, {}, exit_status::kCtrlBreak});
     } else {
       events.push_back({HostEvent::Kind::Key, std::move(key.key), 0});
     }
