@@ -11,6 +11,7 @@
 #include "machine/host.h"
 #include "machine/vga_raster.h"
 #include "platform/window/keyboard.h"
+#include "platform/window/open_window.h"
 #include "platform/window/scaler.h"
 #include "platform/window/square_wave.h"
 
@@ -18,9 +19,7 @@ namespace korvald {
 
 class WindowHost final : public Host {
  public:
-  struct Options {
-    bool mute = false;  // no sound at all, not even an audio device opened
-  };
+  using Options = WindowOptions;
 
   // Opens the window; throws HostUnavailable when there is no display. Without an audio
   // device the game plays on silently.
