@@ -7,7 +7,8 @@
 #include <system_error>
 
 #ifndef KORVALD_WINDOW_PROGRAM
-#error "the build defines KORVALD_WINDOW_PROGRAM: the window program's path from the programs' folder"
+#error \
+    "the build defines KORVALD_WINDOW_PROGRAM: the window program's path from the programs' folder"
 #endif
 
 namespace korvald {
@@ -39,8 +40,8 @@ std::string startWindowProgram(char* const argv[]) {
   if (refused != 0) {
     return "cannot start the window program " + refusedAt.string() + ": " + std::strerror(refused);
   }
-  return "cannot open a window: the window program is not installed (no " + places.front().string() +
-         ")";
+  return "cannot open a window: the window program is not installed (no " +
+         places.front().string() + ")";
 }
 
 }  // namespace korvald
