@@ -206,6 +206,19 @@ TEST_F(TerminalEndToEnd, QuittingLeavesTheWholeLastScreenWithThePromptBelowIt) {
   }
 }
 
+// The window is a program of its own: the terminal's game maps no SDL, nor what SDL
+// would bring in with it.
+TEST_F(TerminalEndToEnd, TheGameInTheTerminalLoadsNoSdl) {
+  Pane pane(80, 25);
+  ASSERT_TRUE(startsAtThePrompt(pane));
+  const std::string maps =
+      readFile("/proc/" + std::to_string(std::stoi(pane.file("pid"))) + "/maps");
+  ASSERT_NE(maps.find("libc"), std::string::npos) << "the game's maps not read:\n" << maps;
+  EXPECT_EQ(maps.find("libSDL2"), std::string::npos) << maps;
+  pane.type("C-c");
+  expectEnded(pane, 130);
+}
+
 TEST_F(TerminalEndToEnd, CtrlCEndsWithStatus130AndTheTerminalRestored) {
   Pane pane(80, 25);
   ASSERT_TRUE(startsAtThePrompt(pane));
