@@ -11,6 +11,13 @@ set(doc "${usr}/@CMAKE_INSTALL_DOCDIR@")
 
 file(MAKE_DIRECTORY "${usr}/games")
 file(RENAME "${usr}/@CMAKE_INSTALL_BINDIR@/korvald" "${usr}/games/korvald")
+# korvald finds the window program by a path from its own folder fixed at build time, made
+# for the install's folder of programs: it must hold from /usr/games as well.
+if(EXISTS "${usr}/@KORVALD_WINDOW_FOLDER@/korvald-window" AND
+   NOT EXISTS "${usr}/games/@KORVALD_WINDOW_PROGRAM@")
+  message(FATAL_ERROR "korvald in /usr/games would not find its window program at "
+                      "/usr/games/@KORVALD_WINDOW_PROGRAM@")
+endif()
 file(GLOB left "${usr}/@CMAKE_INSTALL_BINDIR@/*")
 if(NOT left)
   file(REMOVE_RECURSE "${usr}/@CMAKE_INSTALL_BINDIR@")
