@@ -95,7 +95,7 @@ bool WebHost::takeKeys(std::vector<HostEvent>& events) {
   bool any = false;
   for (int key = page::takeKey(); key != 0; key = page::takeKey()) {
     if (std::optional<std::string> text = keyText(key)) {
-      events.push_back({HostEvent::Kind::Key, std::move(*text), 0});
+      events.push_back(HostEvent::key(std::move(*text)));
       any = true;
     }
   }
@@ -121,7 +121,7 @@ void WebHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) {
       // Real time goes on without the game; it takes up its pace again when seen.
       page::waitUntilShown();
       lastSleep_ = monotonicNanoseconds();
-      events.push_back({HostEvent::Kind::Resumed, {}, 0});
+      events.push_back(HostEvent::resumed());
       takeKeys(events);
       return;
     }

@@ -232,7 +232,7 @@ void WindowHost::takeEvents(const SDL_Event& first, std::vector<HostEvent>& even
 void WindowHost::handle(const SDL_Event& event, std::vector<HostEvent>& events) {
   switch (event.type) {
     case SDL_QUIT:
-      events.push_back({HostEvent::Kind::End, {}, exit_status::kSuccess});
+      events.push_back(HostEvent::end(exit_status::kSuccess));
       return;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -260,13 +260,7 @@ void WindowHost::handle(const SDL_Event& event, std::vector<HostEvent>& events) 
     default:
       return;
   }
-  for (KeyEvent& key : keys_) {
-    if (key.kind == KeyEvent::Kind::Break) {
-      events.push_back({HostEvent::Kind::End, {}, exit_status::kCtrlBreak});
-    } else {
-      events.push_back({HostEvent::Kind::Key, std::move(key.key), 0});
-    }
-  }
+  for (KeyEvent& key : keys_) events.push_back(HostEvent::fromKey(std::move(key)));
   keys_.clear();
 }
 
