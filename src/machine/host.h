@@ -61,7 +61,8 @@ class Host {
   // True while input has begun that is not a whole key yet (a half-read escape sequence):
   // the console must not slow its looks at the host then.
   virtual bool keyPending() const { return false; }
-  // A tone of `frequency` hertz for `duration` ticks of 1/18.2 s starts now.
+  // A tone of `frequency` hertz for `duration` ticks of 1/18.2 s starts now (as long as
+  // EmulatedConsole::toneNanoseconds says, the one length of a tick).
   virtual void soundTone(int frequency, int duration) = 0;
   // Nanoseconds on a steady clock.
   virtual std::int64_t monotonicNanoseconds() = 0;
