@@ -3,12 +3,13 @@
 // status added there and forgotten in a text fails here.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "machine/exit_status.h"
 #include "program/command_line.h"
@@ -44,10 +45,14 @@ std::string withoutSpaces(std::string text) {
 // Each status as the texts write it: "130", or "128+n" for the base of the signals.
 std::set<std::string> statusesOfTheHeader() {
   const std::string header = readSource("src/machine/exit_status.h");
-  const std::regex constant(R"(inline constexpr int (k\w+) = (\d+);)");
   std::map<std::string, int> named;
-  for (std::sregex_iterator it(header.begin(), header.end(), constant), end; it != end; ++it) {
-    named[(*it)[1]] = std::stoi((*it)[2]);
+  const std::string_view declaration = "inline constexpr int ";
+  for (std::size_t at = header.find(declaration); at != std::string::npos;
+       at = header.find(declaration, at + 1)) {
+    const std::size_t name = at + declaration.size();
+    const std::size_t equals = header.find(" = ", name);
+    if (equals == std::string::npos) break;
+    named[header.substr(name, equals - name)] = std::stoi(header.substr(equals + 3));
   }
   // The reading of the header agrees with what the compiler made of it.
   const std::map<std::string, int> compiled = {
@@ -72,11 +77,13 @@ std::set<std::string> statusesOfTheHelp(Features features) {
   const std::size_t start = help.find("\nExit status:\n");
   EXPECT_NE(start, std::string::npos);
   std::istringstream lines(help.substr(start == std::string::npos ? help.size() : start));
-  const std::regex row(R"(  (\d+(\+n)?) .*)");
   std::set<std::string> statuses;
-  std::smatch match;
   for (std::string line; std::getline(lines, line);) {
-    if (std::regex_match(line, match, row)) statuses.insert(match[1]);
+    // "  130    Ctrl+C": a status at the third column; a line of its text goes on further in.
+    if (line.size() < 3 || !line.starts_with("  ") ||
+        !std::isdigit(static_cast<unsigned char>(line[2])))
+      continue;
+    statuses.insert(line.substr(2, line.find(' ', 2) - 2));
   }
   return statuses;
 }
@@ -84,12 +91,12 @@ std::set<std::string> statusesOfTheHelp(Features features) {
 // The tag of each .TP entry in the manual page's EXIT STATUS section.
 std::set<std::string> statusesOfTheManualPage() {
   std::istringstream lines(section(readSource("data/korvald.6.in"), ".SH \"EXIT STATUS\"", ".SH "));
-  const std::regex tag(R"(\.BI? (.*))");
   std::set<std::string> statuses;
-  std::smatch match;
   bool tagNext = false;
   for (std::string line; std::getline(lines, line);) {
-    if (tagNext && std::regex_match(line, match, tag)) statuses.insert(withoutSpaces(match[1]));
+    if (tagNext && (line.starts_with(".B ") || line.starts_with(".BI "))) {
+      statuses.insert(withoutSpaces(line.substr(line.find(' '))));
+    }
     tagNext = line == ".TP";
   }
   return statuses;
@@ -98,12 +105,10 @@ std::set<std::string> statusesOfTheManualPage() {
 // The first column of the README's table under "## Exit status".
 std::set<std::string> statusesOfTheReadme() {
   std::istringstream lines(section(readSource("README.md"), "## Exit status", "## "));
-  const std::regex row(R"(\| *([^|]*[^| ]) *\|.*)");
   std::set<std::string> statuses;
-  std::smatch match;
   for (std::string line; std::getline(lines, line);) {
-    if (!std::regex_match(line, match, row)) continue;
-    const std::string status = withoutSpaces(match[1]);
+    if (!line.starts_with("|")) continue;
+    const std::string status = withoutSpaces(line.substr(1, line.find('|', 1) - 1));
     if (status != "Status" && status.find("---") == std::string::npos) statuses.insert(status);
   }
   return statuses;
