@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/shell.h"
 #include "machine/cp437.h"
 #include "machine/vga_font.h"
 #include "machine/vga_raster.h"
+#include "shell.h"
 
 namespace korvald {
 namespace {

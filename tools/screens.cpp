@@ -9,9 +9,9 @@
 #include <string>
 
 #include "game/game.h"
-#include "game/ui/observing_console.h"
 #include "machine/memory_console.h"
 #include "machine/vga_font.h"
+#include "observing_console.h"
 #include "png_image.h"
 #include "test_keys.h"
 

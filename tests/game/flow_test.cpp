@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/ui/observing_console.h"
-#include "game/ui/ui_test_support.h"
+#include "observing_console.h"
 #include "test_keys.h"
+#include "ui_test_support.h"
 
 namespace korvald {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/ui/observing_console.h"
+#include "observing_console.h"
 
 // Live heap blocks and bytes, counted by replacing the global allocation functions.
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/shell.h"
 #include "png_image.h"
+#include "shell.h"
 
 namespace korvald::testing {
 

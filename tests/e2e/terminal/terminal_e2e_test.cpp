@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/shell.h"
+#include "shell.h"
 
 namespace korvald {
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
-#include "e2e/shell.h"
-#include "platform/window/window_picture.h"
+#include "shell.h"
+#include "window_picture.h"
 
 namespace korvald {
 namespace {

@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "game/game.h"
-#include "game/ui/observing_console.h"
-#include "game/ui/ui_test_support.h"
 #include "machine/cp437.h"
 #include "machine/memory_console.h"
 #include "machine/random_generator.h"
+#include "observing_console.h"
+#include "ui_test_support.h"
 
 namespace korvald::playtest {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/ui/ui_test_support.h"
 #include "test_keys.h"
+#include "ui_test_support.h"
 
 namespace korvald {
 namespace {

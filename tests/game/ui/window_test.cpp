@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/ui/ui_test_support.h"
+#include "ui_test_support.h"
 
 namespace korvald {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/window/window_picture.h"
+#include "window_picture.h"
 
 namespace korvald {
 namespace {

@@ -17,8 +17,8 @@
 
 #include "machine/cp437.h"
 #include "machine/vga_font.h"
-#include "platform/window/window_picture.h"
 #include "program/run_game.h"
+#include "window_picture.h"
 
 namespace korvald {
 namespace {
