@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/shell.h"
+#include "shell.h"
 
 namespace korvald {
 namespace {
@@ -183,7 +183,7 @@ void reportTerminal(const std::string& korvald, const std::string& noWindow) {
 // Milliseconds from the start of `command` (run by the shell, no display) to its end.
 double runToEnd(const std::string& command) {
   const Clock::time_point start = Clock::now();
-  testing::launch(command);
+  test_support::launch(command);
   return millisecondsSince(start);
 }
 
@@ -194,31 +194,31 @@ std::optional<double> windowShown() {
       fs::temp_directory_path() / ("korvald-startup-bench-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::string cd = "cd " + testing::quoted(dir.string()) + " && ";
-  const bool started = testing::launch(
+  const std::string cd = "cd " + test_support::quoted(dir.string()) + " && ";
+  const bool started = test_support::launch(
       cd +
       "(xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo \"DISPLAY=$DISPLAY "
       "XAUTHORITY=$XAUTHORITY\" > env.tmp; mv env.tmp env; while [ ! -e stop ]; do sleep 0.1; "
       "done' > /dev/null 2>&1; touch ended) &");
   std::optional<double> shown;
-  if (started && testing::poll(std::chrono::seconds(20), [&] { return fs::exists(dir / "env"); })) {
-    const std::string env = "env " + testing::firstLine(dir / "env") + " ";
+  if (started && test_support::poll(std::chrono::seconds(20), [&] { return fs::exists(dir / "env"); })) {
+    const std::string env = "env " + test_support::firstLine(dir / "env") + " ";
     const std::string search = env + "xdotool search --onlyvisible --name '^Korvald$' 2> /dev/null";
     const Clock::time_point start = Clock::now();
-    testing::launch(cd + env +
+    test_support::launch(cd + env +
                     "SDL_AUDIODRIVER=dummy sh -c 'exec \"$0\" --window < /dev/null > "
                     "/dev/null 2>&1 & echo $! > pid' " +
-                    testing::quoted(KORVALD_BINARY));
+                    test_support::quoted(KORVALD_BINARY));
     while (millisecondsSince(start) < 20000) {
-      if (!testing::run(search).empty()) {
+      if (!test_support::run(search).empty()) {
         shown = millisecondsSince(start);
         break;
       }
     }
-    testing::launch("kill -INT " + testing::firstLine(dir / "pid") + " 2> /dev/null");
+    test_support::launch("kill -INT " + test_support::firstLine(dir / "pid") + " 2> /dev/null");
   }
   std::ofstream(dir / "stop").put('\n');
-  if (started) testing::poll(std::chrono::seconds(10), [&] { return fs::exists(dir / "ended"); });
+  if (started) test_support::poll(std::chrono::seconds(10), [&] { return fs::exists(dir / "ended"); });
   fs::remove_all(dir);
   return shown;
 }
@@ -228,9 +228,9 @@ void reportWindow() {
   const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY ";
   std::vector<double> handedOver, alone;
   for (int i = 0; i < kRuns; ++i) {
-    handedOver.push_back(runToEnd(noDisplay + testing::quoted(KORVALD_BINARY) +
+    handedOver.push_back(runToEnd(noDisplay + test_support::quoted(KORVALD_BINARY) +
                                   " --window < /dev/null > /dev/null 2>&1"));
-    alone.push_back(runToEnd(noDisplay + testing::quoted(KORVALD_WINDOW_BINARY) +
+    alone.push_back(runToEnd(noDisplay + test_support::quoted(KORVALD_WINDOW_BINARY) +
                              " < /dev/null > /dev/null 2>&1"));
   }
   std::printf("The window, with no display (through a shell; medians of %d runs)\n", kRuns);
