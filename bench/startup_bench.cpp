@@ -201,14 +201,15 @@ std::optional<double> windowShown() {
       "XAUTHORITY=$XAUTHORITY\" > env.tmp; mv env.tmp env; while [ ! -e stop ]; do sleep 0.1; "
       "done' > /dev/null 2>&1; touch ended) &");
   std::optional<double> shown;
-  if (started && test_support::poll(std::chrono::seconds(20), [&] { return fs::exists(dir / "env"); })) {
+  if (started &&
+      test_support::poll(std::chrono::seconds(20), [&] { return fs::exists(dir / "env"); })) {
     const std::string env = "env " + test_support::firstLine(dir / "env") + " ";
     const std::string search = env + "xdotool search --onlyvisible --name '^Korvald$' 2> /dev/null";
     const Clock::time_point start = Clock::now();
     test_support::launch(cd + env +
-                    "SDL_AUDIODRIVER=dummy sh -c 'exec \"$0\" --window < /dev/null > "
-                    "/dev/null 2>&1 & echo $! > pid' " +
-                    test_support::quoted(KORVALD_BINARY));
+                         "SDL_AUDIODRIVER=dummy sh -c 'exec \"$0\" --window < /dev/null > "
+                         "/dev/null 2>&1 & echo $! > pid' " +
+                         test_support::quoted(KORVALD_BINARY));
     while (millisecondsSince(start) < 20000) {
       if (!test_support::run(search).empty()) {
         shown = millisecondsSince(start);
@@ -218,7 +219,8 @@ std::optional<double> windowShown() {
     test_support::launch("kill -INT " + test_support::firstLine(dir / "pid") + " 2> /dev/null");
   }
   std::ofstream(dir / "stop").put('\n');
-  if (started) test_support::poll(std::chrono::seconds(10), [&] { return fs::exists(dir / "ended"); });
+  if (started)
+    test_support::poll(std::chrono::seconds(10), [&] { return fs::exists(dir / "ended"); });
   fs::remove_all(dir);
   return shown;
 }
