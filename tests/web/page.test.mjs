@@ -6,7 +6,7 @@ import path from "node:path";
 import { after, before, describe, test as nodeTest } from "node:test";
 import { KnownDevices } from "puppeteer-core";
 import {
-  canvasPixels, differingPixels, launchBrowser, nativeRaster, root, startServer,
+  canvasPixels, differingPixels, launchBrowser, nativeRaster, pageFolder, root, startServer,
 } from "./harness.mjs";
 
 const spy = fs.readFileSync(path.join(root, "tests/web/spy.js"), "utf8");
@@ -29,8 +29,9 @@ after(async () => {
   server?.server.close();
 });
 
-// A fresh page with the spy in it, its console errors collected.
-async function openPage({ device = null } = {}) {
+// A fresh page with the spy in it, its console errors collected; `onRequest`, if given,
+// answers each of its requests (puppeteer's request interception).
+async function openPage({ device = null, onRequest = null } = {}) {
   const context = await chromium.browser.createBrowserContext();
   const page = await context.newPage();
   if (device) {
@@ -44,6 +45,10 @@ async function openPage({ device = null } = {}) {
   });
   page.on("pageerror", (error) => errors.push(error.message));
   await page.evaluateOnNewDocument(spy);
+  if (onRequest) {
+    await page.setRequestInterception(true);
+    page.on("request", onRequest);
+  }
   await page.goto(server.url);
   return { page, errors, close: () => context.close() };
 }
@@ -375,17 +380,36 @@ describe("the page", () => {
     await close();
   });
 
-  test("a page that cannot load its program says so on the page", async () => {
-    const { page, close } = await openPage();
-    await page.setRequestInterception(true);
-    page.on("request", (request) => {
-      if (request.url().endsWith("korvald.wasm")) request.abort();
-      else request.continue();
-    });
-    await page.reload();
-    await page.waitForSelector("#message:not([hidden])", { timeout: kScreenTimeout });
-    const message = await page.$eval("#message", (text) => text.textContent);
-    assert.match(message, /stopped/);
-    await close();
+  test("a page that cannot load its program says so in a player's words, the details go " +
+       "to the console", async (t) => {
+    const wasm = fs.readFileSync(path.join(pageFolder, "korvald.wasm"));
+    const asWasm = (body) => ({ status: 200, contentType: "application/wasm", body });
+    const cases = [
+      { name: "korvald.wasm missing", file: "korvald.wasm", answer: { status: 404, body: "" } },
+      { name: "korvald.wasm cut short", file: "korvald.wasm",
+        answer: asWasm(wasm.subarray(0, wasm.length >> 1)) },
+      { name: "korvald.wasm garbage", file: "korvald.wasm",
+        answer: asWasm(Buffer.alloc(wasm.length, 0x5a)) },
+      { name: "the connection lost", file: "korvald.wasm", answer: null },
+      { name: "korvald.js missing", file: "korvald.js", answer: { status: 404, body: "" } },
+    ];
+    for (const { name, file, answer } of cases) {
+      const { page, errors, close } = await openPage({
+        onRequest: (request) => {
+          if (!request.url().endsWith("/" + file)) request.continue();
+          else if (answer) request.respond(answer);
+          else request.abort();
+        },
+      });
+      await page.waitForSelector("#message:not([hidden])", { timeout: kScreenTimeout });
+      assert.equal(await page.$eval("#message", (text) => text.textContent),
+                   "The game could not be loaded. Check your connection and reload the page.",
+                   name);
+      assert.equal(await page.$eval("#again", (button) => button.hidden), true, name);
+      const detail = errors.find((error) => /^Korvald could not be loaded: .*\S/.test(error));
+      assert.ok(detail, `${name}: the console has the details, not ${JSON.stringify(errors)}`);
+      t.diagnostic(`${name}: ${detail}`);
+      await close();
+    }
   });
 });
