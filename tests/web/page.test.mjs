@@ -210,6 +210,39 @@ describe("the page", () => {
     await close();
   });
 
+  test("the speaker sleeps once a tone has ended and wakes for the next within 10 ms",
+       async (t) => {
+    const { page, errors, close } = await openPage();
+    await waitForScreen(page, "");
+    await press(page, "c", " ");
+    await waitForScreen(page, "c ");
+    const delays = [];
+    for (let count = 1; count <= 3; ++count) {
+      await press(page, "x");
+      await page.waitForFunction((n) => window.__spy.oscillators[n - 1]?.startCalled != null,
+                                 { polling: 10, timeout: 5000 }, count);
+      const tone = await page.evaluate((n) => ({
+        ...window.__spy.oscillators[n - 1],
+        asked: performance.getEntriesByName("korvald-tone").at(-1)?.startTime,
+      }), count);
+      assert.equal(tone.frequency, 100);
+      assert.equal(tone.contextState, "running", "the tone starts in a running context");
+      // From the game's call to the moment the running context plays the tone's start.
+      const delay = tone.startCalled - tone.asked + Math.max(0, tone.start - tone.contextTime) * 1000;
+      delays.push(delay);
+      assert.ok(delay >= 0 && delay <= 10, `tone ${count} started ${delay} ms after it was asked`);
+
+      await page.waitForFunction(() => window.__spy.context.state === "suspended",
+                                 { polling: 20, timeout: kScreenTimeout });
+      // The context's time stands still while it sleeps: past the tone's end, it slept after.
+      const slept = await page.evaluate(() => window.__spy.context.currentTime);
+      assert.ok(slept >= tone.stop, `the context slept at ${slept} s, the tone ended at ${tone.stop} s`);
+    }
+    t.diagnostic(`tones started ${delays.map((d) => d.toFixed(1)).join(", ")} ms after they were asked`);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
   test("keys reach the game as PC keys; the browser keeps its own", async () => {
     const { page, close } = await openPage();
     await waitForScreen(page, "");
