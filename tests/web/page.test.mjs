@@ -166,8 +166,9 @@ describe("the page", () => {
 
   test("6 and 4 move the ship one column; the arrows do not scroll the page", async () => {
     const { page, close } = await openPage();
-    await page.setViewport({ width: 800, height: 400 });  // shorter than the page
     await startGame(page);
+    // The page fits its window; taller, the arrows, PageDown and the space bar would scroll it.
+    await page.evaluate(() => { document.body.style.minHeight = "300vh"; });
     const [first] = await shipColumns(page);
     await press(page, "6");
     await waitForShipAt(page, first + 1);
@@ -175,7 +176,12 @@ describe("the page", () => {
     await waitForShipAt(page, first + 3);
     await press(page, "4");
     await waitForShipAt(page, first + 2);
+    const from = await page.evaluate(() => window.__spy.keys.length);
     await press(page, "ArrowDown", "PageDown", " ");
+    const taken = (n) => window.__spy.keys.slice(n).map((key) => key.prevented);
+    await page.waitForFunction((n) => window.__spy.keys.slice(n).every((k) => k.prevented !== null),
+                               { polling: 20 }, from);
+    assert.deepEqual(await page.evaluate(taken, from), [true, true, true], "the page takes them");
     assert.equal(await page.evaluate(() => window.scrollY), 0);
     await close();
   });

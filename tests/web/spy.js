@@ -1,7 +1,7 @@
 // Put into every test page before its own script: records the page's tones (and the audio
 // context that plays them), the frames it draws (with whether a laser beam is on the
-// screen) and the keys pressed, and reads the canvas back as cells. The page itself knows
-// nothing of it.
+// screen) and the keys pressed (with whether the page took them), and reads the canvas back
+// as cells. The page itself knows nothing of it.
 (() => {
   const record = { context: null, oscillators: [], frames: [], keys: [] };
   window.__spy = record;
@@ -58,7 +58,10 @@
     return putImageData.apply(this, arguments);
   };
   window.addEventListener("keydown", (event) => {
-    record.keys.push({ key: event.key, time: performance.now() });
+    const entry = { key: event.key, time: performance.now(), prevented: null };
+    record.keys.push(entry);
+    // Whether the page kept the browser from acting on it, once every handler has run.
+    setTimeout(() => { entry.prevented = event.defaultPrevented; });
   }, true);
 
   function canvasData() {
