@@ -363,6 +363,49 @@ describe("the page", () => {
     await close();
   });
 
+  test("the font's credits: a small line clear of the picture and the keys, on a desk and " +
+       "on a phone either way up, linking to the notice", async () => {
+    for (const device of [null, KnownDevices["Pixel 5"], KnownDevices["Pixel 5 landscape"]]) {
+      const name = device ? device.name : "desktop";
+      const { page, close } = await openPage({ device });
+      const layout = await page.evaluate(() => {
+        const box = (selector) => {
+          const r = document.querySelector(selector).getBoundingClientRect();
+          return { top: r.top, bottom: r.bottom, left: r.left, right: r.right };
+        };
+        const credits = document.getElementById("credits");
+        return {
+          text: credits.textContent.trim(),
+          link: credits.querySelector("a")?.href,
+          fontSize: parseFloat(getComputedStyle(credits).fontSize),
+          credits: box("#credits"),
+          others: [box("#screen"), box("#controls")],
+          width: innerWidth,
+          height: innerHeight,
+          scrollWidth: document.documentElement.scrollWidth,
+          scrollHeight: document.documentElement.scrollHeight,
+        };
+      });
+      assert.match(layout.text, /default8x16.*console-data.*GPL-2\.0/, name);
+      assert.ok(layout.fontSize < 16, `${name}: the credits are small (${layout.fontSize} px)`);
+      const { credits } = layout;
+      for (const other of layout.others) {
+        const apart = credits.bottom <= other.top || credits.top >= other.bottom ||
+                      credits.right <= other.left || credits.left >= other.right;
+        assert.ok(apart, `${name}: the credits ${JSON.stringify(credits)} overlap ` +
+                         JSON.stringify(other));
+      }
+      assert.ok(layout.scrollWidth <= layout.width && layout.scrollHeight <= layout.height,
+                `${name}: the page with its credits fits the screen`);
+      assert.ok(credits.left >= 0 && credits.right <= layout.width, `${name}: the credits fit across`);
+      const notice = await page.goto(layout.link);
+      assert.equal(notice.status(), 200, `${name}: the notice is there`);
+      assert.match(await page.$eval("body", (body) => body.textContent.replace(/\s+/g, " ")),
+                   /default8x16 .*console-data.*GNU General Public License, version 2/, name);
+      await close();
+    }
+  });
+
   test("the whole game: prompt, title, menu, a hit, the quit dialog, Main Menu, DOS, " +
        "Play again",
        async (t) => {
