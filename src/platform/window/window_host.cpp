@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <string>
 #include <thread>
@@ -112,22 +111,6 @@ void WindowHost::soundTone(int frequency, int duration) {
   SDL_UnlockAudioDevice(audio_);
 }
 
-std::int64_t WindowHost::monotonicNanoseconds() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-double WindowHost::localSecondsSinceMidnight() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const double fraction =
-      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-}
-
 bool WindowHost::blinkPhaseAt(std::int64_t now) const {
   return vga::blinkShown(vga::refreshesIn(now - start_));
 }
@@ -219,8 +202,8 @@ void WindowHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) 
     int milliseconds = -1;  // no end: until an event comes
     if (until != kForever) {
       // Rounded up: waking early would only wait again.
-      milliseconds = static_cast<int>(std::min<std::int64_t>((until - now + 999'999) / 1'000'000,
-                                                             std::numeric_limits<int>::max()));
+      milliseconds = static_cast<int>(std::min<std::int64_t>(
+          real_clock::millisecondsRoundedUp(until - now), std::numeric_limits<int>::max()));
     }
     looked = true;
     if (until - now <= kFrame) {
@@ -249,7 +232,7 @@ void WindowHost::takeEvents(const SDL_Event& first, std::vector<HostEvent>& even
 void WindowHost::handle(const SDL_Event& event, std::vector<HostEvent>& events) {
   switch (event.type) {
     case SDL_QUIT:
-      events.push_back({HostEvent::Kind::End, {}, exit_status::kSuccess});
+      events.push_back(HostEvent::end(exit_status::kSuccess));
       return;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -277,13 +260,7 @@ void WindowHost::handle(const SDL_Event& event, std::vector<HostEvent>& events) 
     default:
       return;
   }
-  for (KeyEvent& key : keys_) {
-    if (key.kind == KeyEvent::Kind::Break) {
-      events.push_back({HostEvent::Kind::End, {}, exit_status::kCtrlBreak});
-    } else {
-      events.push_back({HostEvent::Kind::Key, std::move(key.key), 0});
-    }
-  }
+  for (KeyEvent& key : keys_) events.push_back(HostEvent::fromKey(std::move(key)));
   keys_.clear();
 }
 

@@ -345,7 +345,7 @@ TEST_F(HeadlessWindow, F11AndAltEnterToggleFullscreenAndAreNoKeysOfTheGame) {
   typeCharacter('x');
   host.wait(0, events);
   ASSERT_EQ(events.size(), 1u) << "a character is one key, not its key and its text";
-  EXPECT_EQ(events[0].key, "x");
+  EXPECT_EQ(events[0].text, "x");
 }
 
 }  // namespace
