@@ -1,12 +1,13 @@
 // Pictures of the game's real screens for the README: the program runs on a memory console
-// with scripted keys until the moment wanted, and its screen is drawn by the VGA raster,
-// exactly as the window shows it (before the window's 4:3 scaling).
+// with scripted keys until the moment wanted, and its screen is drawn by the VGA raster and
+// shown at 4:3, 960x720, exactly as the window shows it at its opening size.
 //
 //   korvald_screens DIRECTORY   writes title.png, menu.png and game.png there
 #include <exception>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "game/ui/observing_console.h"
@@ -88,9 +89,35 @@ Screen gameScreen() {
   return runUntilStopped({"c", " ", "1"}, steer, watchBeam);
 }
 
+// A monitor shows the 720x400 picture at 4:3. Each pixel takes the picture's pixel under its
+// centre, as the window's Scaler does, so the glyphs stay sharp.
+constexpr int kShownWidth = 960;
+constexpr int kShownHeight = 720;
+
+std::vector<int> centres(int count, int sourceCount) {
+  std::vector<int> map(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    map[static_cast<std::size_t>(i)] = (2 * i + 1) * sourceCount / (2 * count);
+  return map;
+}
+
+RgbImage atFourByThree(const std::vector<std::uint32_t>& picture) {
+  const std::vector<int> columns = centres(kShownWidth, vga::kWidth);
+  const std::vector<int> rows = centres(kShownHeight, vga::kHeight);
+  RgbImage shown{kShownWidth, kShownHeight, {}};
+  shown.pixels.reserve(static_cast<std::size_t>(kShownWidth) * kShownHeight);
+  for (const int row : rows) {
+    for (const int column : columns) {
+      shown.pixels.push_back(
+          picture[static_cast<std::size_t>(row) * vga::kWidth + static_cast<std::size_t>(column)]);
+    }
+  }
+  return shown;
+}
+
 bool write(const std::string& path, const Screen& screen) {
   try {
-    writePng(path, {vga::kWidth, vga::kHeight, rasterize(screen, true, kVgaRomFont)});
+    writePng(path, atFourByThree(rasterize(screen, true, kVgaRomFont)));
     return true;
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";

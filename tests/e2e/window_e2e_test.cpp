@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/shell.h"
 #include "platform/window/window_picture.h"
@@ -102,6 +105,17 @@ class Display {
     if (!last) last << " (after \"" << keys << "\")";
     return last;
   }
+  // The window's icon as the window manager reads it: width, height, then 0xAARRGGBB pixels.
+  std::vector<std::uint32_t> icon() const {
+    std::istringstream values(
+        x("xprop -id " + window_ + " -notype -f _NET_WM_ICON 32c '=$0+\\n' _NET_WM_ICON"));
+    values.ignore(std::numeric_limits<std::streamsize>::max(), '=');
+    std::vector<std::uint32_t> icon;
+    for (unsigned long value = 0; values >> value; values.ignore(1, ',')) {
+      icon.push_back(static_cast<std::uint32_t>(value));
+    }
+    return icon;
+  }
   int status() const {
     if (!poll(seconds(10), [&] { return fs::exists(path("status")); })) return -1;
     return std::stoi(firstLine(path("status")));
@@ -151,6 +165,25 @@ TEST_F(WindowEndToEnd, CtrlCEndsWithStatus130) {
   ASSERT_TRUE(display.shows(""));
   display.type("ctrl+c");
   EXPECT_EQ(display.status(), 130);
+}
+
+TEST_F(WindowEndToEnd, ShowsTheIconTheBuildDrew) {
+#ifndef KORVALD_WINDOW_ICON
+  GTEST_SKIP() << "this build drew no icon (it needs rsvg-convert and libpng)";
+#else
+  if (!launch("command -v xprop > /dev/null 2>&1")) GTEST_SKIP() << "xprop not installed";
+  const RgbImage drawn = readPngWithAlpha(KORVALD_WINDOW_ICON);
+  Display display;
+  ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
+  ASSERT_TRUE(display.startGame()) << "no window came up";
+  const std::vector<std::uint32_t> icon = display.icon();
+  display.type("ctrl+c");
+  ASSERT_GE(icon.size(), 2u) << "the window has no icon";
+  EXPECT_EQ(icon[0], 64u);
+  EXPECT_EQ(icon[1], 64u);
+  EXPECT_TRUE(std::equal(icon.begin() + 2, icon.end(), drawn.pixels.begin(), drawn.pixels.end()))
+      << "the window's icon is not the 64x64 icon drawn from the SVG";
+#endif
 }
 
 }  // namespace

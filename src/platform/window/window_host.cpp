@@ -9,6 +9,7 @@
 
 #include "machine/exit_status.h"
 #include "machine/vga_font.h"
+#include "platform/window/window_icon.h"
 
 namespace korvald {
 namespace {
@@ -68,6 +69,14 @@ WindowHost::WindowHost(Options options) : picture_(kVgaRomFont) {
     throw HostUnavailable("cannot open a window: " + error);
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  if (!kWindowIcon.pixels.empty()) {
+    // The surface only lends SDL the pixels, which it copies into the window's icon.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(kWindowIcon.pixels.data()), kWindowIcon.width,
+        kWindowIcon.height, 32, kWindowIcon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon) SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
   if (!options.mute) openAudio();
   start_ = monotonicNanoseconds();
   drawAll();
