@@ -401,7 +401,7 @@ describe("the page", () => {
       const notice = await page.goto(layout.link);
       assert.equal(notice.status(), 200, `${name}: the notice is there`);
       assert.match(await page.$eval("body", (body) => body.textContent.replace(/\s+/g, " ")),
-                   /default8x16 .*console-data.*GNU General Public License, version 2/, name);
+                   /default8x16.*console-data.*GNU General Public License, version 2/, name);
       await close();
     }
   });
