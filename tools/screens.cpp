@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/ui/observing_console.h"
 #include "machine/memory_console.h"
 #include "machine/vga_font.h"
+#include "observing_console.h"
 #include "png_image.h"
 #include "test_keys.h"
 
@@ -20,7 +20,7 @@ namespace korvald {
 namespace {
 
 // Thrown from a console call to stop the program at the moment a picture is wanted.
-using testing::Stop;
+using test_support::Stop;
 
 // Runs the whole program on the keys given, and on whatever `onRead` and `onWait` add,
 // until one of them throws Stop; returns the screen at that moment.
@@ -32,7 +32,7 @@ Screen runUntilStopped(std::initializer_list<std::string_view> keys,
   memory.setIdleLimit(1e9);
   memory.setTimeLimit(3600);
   memory.typeKeys(keys);
-  testing::ObservingConsole console(memory);
+  test_support::ObservingConsole console(memory);
   Game game{console};
   console.onRead = [&](std::string& key) { onRead(game, key); };
   if (onWait) console.onWait = [&](float count) { onWait(game, count); };

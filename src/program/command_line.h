@@ -32,7 +32,7 @@ struct Features {
 // first one given counts.
 CommandLine parseCommandLine(std::span<const std::string_view> arguments, Features features = {});
 
-// "korvald 1.0.0": the name and the version the build was configured with.
+// "korvald 1.1.0": the name and the version the build was configured with.
 std::string versionText();
 
 // The usage summary --help prints: what the game is, its keys, its options and its exit

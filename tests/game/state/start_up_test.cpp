@@ -23,7 +23,7 @@ std::vector<int> border(int left, int fill, int right) {
   return codes;
 }
 
-class StartUp : public ::testing::Test {
+class StartUp : public testing::Test {
  protected:
   // Start-up runs up to the monitor-type prompt, which waits for a key that never comes.
   StartUp() {

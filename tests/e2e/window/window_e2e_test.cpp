@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/shell.h"
-#include "platform/window/window_picture.h"
+#include "shell.h"
+#include "window_picture.h"
 
 namespace korvald {
 namespace {
@@ -25,11 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 
-using testing::firstLine;
-using testing::launch;
-using testing::poll;
-using testing::quoted;
-using testing::run;
+using test_support::firstLine;
+using test_support::launch;
+using test_support::poll;
+using test_support::quoted;
+using test_support::run;
 
 // An X display of our own: xvfb-run keeps it while its command waits for the stop file.
 // The game runs on it with its status noted in the scratch directory.
@@ -88,18 +88,18 @@ class Display {
     }
   }
   // Whether the window comes to show the raster after `keys` (in either blink phase).
-  ::testing::AssertionResult shows(const std::string& keys) const {
-    const RgbImage shown = testing::rasterAfter(keys, true, path("shown.png").string());
-    const RgbImage hidden = testing::rasterAfter(keys, false, path("hidden.png").string());
+  testing::AssertionResult shows(const std::string& keys) const {
+    const RgbImage shown = test_support::rasterAfter(keys, true, path("shown.png").string());
+    const RgbImage hidden = test_support::rasterAfter(keys, false, path("hidden.png").string());
     if (shown.pixels.empty() || hidden.pixels.empty()) {
-      return ::testing::AssertionFailure() << "no raster for \"" << keys << "\"";
+      return testing::AssertionFailure() << "no raster for \"" << keys << "\"";
     }
-    ::testing::AssertionResult last = ::testing::AssertionFailure() << "no screenshot";
+    testing::AssertionResult last = testing::AssertionFailure() << "no screenshot";
     poll(seconds(15), [&] {
       const RgbImage image = screenshot();
       if (image.pixels.empty()) return false;
-      last = testing::showsPicture(image, shown.pixels);
-      if (!last) last = testing::showsPicture(image, hidden.pixels);
+      last = test_support::showsPicture(image, shown.pixels);
+      if (!last) last = test_support::showsPicture(image, hidden.pixels);
       return static_cast<bool>(last);
     });
     if (!last) last << " (after \"" << keys << "\")";
@@ -128,7 +128,7 @@ class Display {
   std::string window_;
 };
 
-class WindowEndToEnd : public ::testing::Test {
+class WindowEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
     if (!launch("command -v xvfb-run > /dev/null 2>&1")) {
