@@ -17,6 +17,7 @@ std::int64_t EmulatedConsole::toneNanoseconds(int duration) {
 void EmulatedConsole::spend(std::int64_t nanoseconds) {
   if (nanoseconds <= 0) return;
   now_ += nanoseconds;
+  ++steps_;
   timePassed();
 }
 
@@ -84,6 +85,7 @@ void EmulatedConsole::setTextWindow(float top, float bottom) {
 std::string EmulatedConsole::readKey() {
   spend(costs_.perCall);
   collectKeys();
+  ++keyReads_;
   return keys_.pop();
 }
 
@@ -107,6 +109,11 @@ void EmulatedConsole::playTone(float frequency, float duration) {
   spend(toneEnds_ - now_);  // a tone still sounding is heard to its end first
   toneEnds_ = now_ + toneNanoseconds(ticks);
   toneStarted(hertz, ticks);
+}
+
+std::int64_t EmulatedConsole::centisecondsOf(double seconds) {
+  const double hundredths = std::floor(std::fmod(seconds, 86400.0) * 100.0);
+  return std::isfinite(hundredths) ? static_cast<std::int64_t>(hundredths) : 0;
 }
 
 float EmulatedConsole::secondsSinceMidnight() {

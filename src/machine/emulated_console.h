@@ -42,6 +42,15 @@ class EmulatedConsole : public TextConsole {
   const MachineCosts& costs() const { return costs_; }
   // How many keys wait in the type-ahead queue.
   std::size_t queuedKeys() const { return keys_.size(); }
+  // How many times the emulated clock has moved on (each is one timePassed()): the same
+  // count at the same point of the same game on every host, where a recording places an
+  // ending from outside.
+  std::uint64_t steps() const { return steps_; }
+  // How many key reads have been completed; collectKeys() of a read sees the reads before it.
+  std::uint64_t keyReads() const { return keyReads_; }
+  // The local clock as the game sees it: whole hundredths of a second since midnight (0 for
+  // a clock that reads no number).
+  static std::int64_t centisecondsOf(double seconds);
 
   // The length of a tone of `duration` ticks (1/18.2 s each): the one length of a tick, for
   // the hosts' speakers too.
@@ -73,6 +82,8 @@ class EmulatedConsole : public TextConsole {
   KeyBuffer keys_;
   std::int64_t now_ = 0;
   std::int64_t toneEnds_ = 0;
+  std::uint64_t steps_ = 0;
+  std::uint64_t keyReads_ = 0;
 };
 
 }  // namespace korvald

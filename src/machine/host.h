@@ -68,6 +68,9 @@ class Host {
   virtual std::int64_t monotonicNanoseconds() = 0;
   // Local time of day in seconds.
   virtual double localSecondsSinceMidnight() = 0;
+  // A short status beside the game, such as a playback's speed ("x2", "paused"); "" for
+  // none. A host with nowhere to show it ignores it.
+  virtual void showStatus(const std::string& /*text*/) {}
 };
 
 }  // namespace korvald

@@ -4,9 +4,18 @@
 
 namespace korvald {
 
-HostConsole::HostConsole(Host& host, MachineCosts costs)
-    : EmulatedConsole(costs), host_(host), pace_(host.framesPerSecond()) {
-  pace_.rebase(emulatedNanoseconds(), host_.monotonicNanoseconds());
+HostConsole::HostConsole(Host& host, MachineCosts costs, MachineObserver* observer,
+                         Playback* playback)
+    : EmulatedConsole(costs),
+      host_(host),
+      pace_(host.framesPerSecond()),
+      observer_(observer),
+      playback_(playback) {
+  if (playback_ != nullptr) {
+    stopStep_ = playback_->stopStep();
+    realBase_ = host_.monotonicNanoseconds();
+  }
+  pace_.rebase(emulatedNanoseconds(), playback_ ? playbackNow() : host_.monotonicNanoseconds());
 }
 
 void HostConsole::finish() noexcept {
@@ -17,7 +26,40 @@ void HostConsole::finish() noexcept {
   }
 }
 
+std::string HostConsole::speedText(int speed, bool paused) {
+  static constexpr const char* kNames[] = {"x1/4", "x1/2", "x1",  "x2",
+                                           "x4",   "x8",   "x16", "as fast as possible"};
+  std::string text = speed == kNormalSpeed ? "" : kNames[speed];
+  if (paused) text += text.empty() ? "paused" : " (paused)";
+  return text;
+}
+
+double HostConsole::localClockSeconds() {
+  const double seconds =
+      playback_ ? playback_->nextClockSeconds() : host_.localSecondsSinceMidnight();
+  if (observer_ != nullptr) observer_->clockRead(centisecondsOf(seconds));
+  return seconds;
+}
+
+void HostConsole::collectKeys() {
+  if (playback_ == nullptr) return;
+  while (const std::string* key = playback_->nextKeyFor(keyReads())) {
+    if (typeAhead().push(*key) && observer_ != nullptr) observer_->keyQueued(keyReads(), *key);
+  }
+}
+
+void HostConsole::playbackStops() {
+  if (observer_ != nullptr && playback_->stop() == Playback::Stop::kFromOutside) {
+    observer_->endedFromOutside(steps(), playback_->status());
+  }
+  playback_->stopNow();
+}
+
 void HostConsole::atFrameDeadline() {
+  if (playback_ != nullptr) {
+    atPlaybackFrame();
+    return;
+  }
   const bool changed = host_.present(screen());
   const std::uint64_t keysBefore = keysArrived_;
   std::int64_t now = host_.monotonicNanoseconds();
@@ -34,6 +76,63 @@ void HostConsole::atFrameDeadline() {
     now = host_.monotonicNanoseconds();
   }
   pace_.framePresented(emulatedNanoseconds(), changed, !host_.keyPending(), screen().revision());
+  if (observer_ != nullptr) observer_->frameDone(steps());
+}
+
+std::int64_t HostConsole::playbackNow() {
+  const std::int64_t real = host_.monotonicNanoseconds() - realBase_;
+  const int quarters = kSpeedQuarters[speed_];
+  return playbackBase_ + (quarters == 0 ? real : real * quarters / 4);
+}
+
+void HostConsole::changeSpeed(int speed) {
+  const std::int64_t now = playbackNow();
+  realBase_ = host_.monotonicNanoseconds();
+  playbackBase_ = now;
+  speed_ = speed;
+  resync_ = true;  // the pace goes on from here at the new speed, with no catching up
+  host_.showStatus(speedText(speed_, paused_));
+}
+
+void HostConsole::atPlaybackFrame() {
+  // Faster than x1, the host is shown no more frames than at x1: the rest would only be
+  // thrown away on its way to the display.
+  const std::int64_t real = host_.monotonicNanoseconds();
+  const bool show = speed_ <= kNormalSpeed || real - lastShown_ >= 1'000'000'000 / 60;
+  bool changed = true;
+  if (show) {
+    changed = host_.present(screen());
+    lastShown_ = real;
+  }
+  takeInput(0);
+  for (;;) {
+    while (paused_) takeInput(-1);
+    if (resync_) {
+      pace_.rebase(emulatedNanoseconds(), playbackNow());
+      resync_ = false;
+    }
+    if (speed_ == kFastest) break;
+    const std::int64_t ahead = pace_.ahead(emulatedNanoseconds(), playbackNow());
+    if (ahead <= 0) break;
+    // The wait is real time: the playback's clock moves `quarters / 4` times as fast.
+    takeInput(ahead * 4 / kSpeedQuarters[speed_] + 1);
+  }
+  pace_.framePresented(emulatedNanoseconds(), changed, !host_.keyPending(), screen().revision());
+  if (observer_ != nullptr) observer_->frameDone(steps());
+}
+
+void HostConsole::steer(const std::string& key) {
+  if (key == " ") {
+    paused_ = !paused_;
+    if (!paused_) changeSpeed(speed_);  // rebases: the time paused is no time behind
+    host_.showStatus(speedText(speed_, paused_));
+  } else if (key == "+" && speed_ < kFastest) {
+    changeSpeed(speed_ + 1);
+  } else if (key == "-" && speed_ > 0) {
+    changeSpeed(speed_ - 1);
+  } else if (key == "\x1b" || key == "q" || key == "Q") {
+    throw PlaybackEnded{PlaybackEnded::Why::kStopped};
+  }
 }
 
 void HostConsole::takeInput(std::int64_t nanoseconds) {
@@ -44,17 +143,28 @@ void HostConsole::takeInput(std::int64_t nanoseconds) {
   for (HostEvent& event : events) {
     switch (event.kind) {
       case HostEvent::Kind::Key:
-        typeAhead().push(std::move(event.text));  // lost when the queue is full
-        ++keysArrived_;
+        if (playback_ != nullptr) {
+          steer(event.text);
+        } else if (typeAhead().push(event.text)) {
+          if (observer_ != nullptr) observer_->keyQueued(keyReads(), event.text);
+          ++keysArrived_;
+        } else {
+          ++keysArrived_;  // lost: the queue is full
+        }
         break;
       case HostEvent::Kind::End:
+        if (observer_ != nullptr) observer_->endedFromOutside(steps(), event.status);
         throw ProgramExit{event.status};
       case HostEvent::Kind::Redraw:
         host_.present(screen());
         break;
       case HostEvent::Kind::Resumed:
         host_.present(screen());
-        pace_.rebase(emulatedNanoseconds(), host_.monotonicNanoseconds());
+        if (playback_ != nullptr) {
+          changeSpeed(speed_);
+        } else {
+          pace_.rebase(emulatedNanoseconds(), host_.monotonicNanoseconds());
+        }
         break;
     }
   }

@@ -3,43 +3,80 @@
 // step with its clock. It owns the frame deadlines and the pace, looks in on the host
 // seldom while the game only waits for a key, takes up the pace again when a key ends such
 // a wait, hands tones to the host, and turns the host's endings into ProgramExit.
+//
+// It can tell a recorder what came in from outside (MachineObserver), and can play a
+// recording back (Playback): then the host's keys no longer reach the game but steer the
+// playback (space pauses and goes on, + and - change the speed, Esc or q stops).
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "machine/emulated_console.h"
 #include "machine/host.h"
 #include "machine/pace.h"
+#include "machine/playback.h"
 
 namespace korvald {
 
 class HostConsole final : public EmulatedConsole {
  public:
-  explicit HostConsole(Host& host, MachineCosts costs = kPeriodMachine);
+  explicit HostConsole(Host& host, MachineCosts costs = kPeriodMachine,
+                       MachineObserver* observer = nullptr, Playback* playback = nullptr);
 
   // Shows the program's last screen, as the machine would leave it; before the host is
   // given back, on every ending.
   void finish() noexcept;
 
+  // The playback's speeds, slowest first; kFastest has no pace at all.
+  static constexpr int kSpeedQuarters[] = {1, 2, 4, 8, 16, 32, 64, 0};
+  static constexpr int kNormalSpeed = 2;
+  static constexpr int kFastest = 7;
+  int speed() const { return speed_; }
+  bool paused() const { return paused_; }
+  // "x1/4" .. "x16", "as fast as possible", with " (paused)" while paused; "" at x1.
+  static std::string speedText(int speed, bool paused);
+
  protected:
-  // The game calls the console in tight loops; between frame deadlines this is one compare.
+  // The game calls the console in tight loops; between frame deadlines this is one compare
+  // (two in a playback).
   void timePassed() override {
+    if (steps() >= stopStep_) playbackStops();
     if (pace_.mayBeDue(emulatedNanoseconds(), screen().revision()) &&
         pace_.due(emulatedNanoseconds(), screen().revision())) {
       atFrameDeadline();
     }
   }
-  double localClockSeconds() override { return host_.localSecondsSinceMidnight(); }
+  double localClockSeconds() override;
+  void collectKeys() override;
   void toneStarted(int frequency, int duration) override { host_.soundTone(frequency, duration); }
 
  private:
   void atFrameDeadline();
+  void atPlaybackFrame();
+  [[noreturn]] void playbackStops();
   // Waits up to `nanoseconds` for the host and acts on what it reports.
   void takeInput(std::int64_t nanoseconds);
+  // A key of the player's during a playback.
+  void steer(const std::string& key);
+  // Real time as the playback's pace sees it: sped up or slowed down by the speed.
+  std::int64_t playbackNow();
+  void changeSpeed(int speed);
 
   Host& host_;
   Pace pace_;
+  MachineObserver* observer_;
+  Playback* playback_;
+  std::uint64_t stopStep_ = std::numeric_limits<std::uint64_t>::max();
   std::vector<HostEvent> events_;
   std::uint64_t keysArrived_ = 0;
+  // The playback's clock: playbackBase_ at realBase_, moving at the speed from there.
+  int speed_ = kNormalSpeed;
+  bool paused_ = false;
+  bool resync_ = false;
+  std::int64_t realBase_ = 0;
+  std::int64_t playbackBase_ = 0;
+  std::int64_t lastShown_ = std::numeric_limits<std::int64_t>::min();
 };
 
 }  // namespace korvald

@@ -1,0 +1,417 @@
+#include "program/recording.h"
+
+#include <array>
+#include <utility>
+
+#include "machine/exit_status.h"
+
+namespace korvald {
+namespace {
+
+constexpr std::string_view kMagic = "KVRC";
+// The keys a game is mostly made of, each coded in the event's own tag.
+constexpr std::array<std::string_view, 12> kCommonKeys = {" ", "4", "6", "1", "2", "3",
+                                                          "5", "p", "q", "c", "m", "\r"};
+enum Tag : unsigned {
+  kOtherKey = 12,  // then its length and bytes
+  kClockRead = 13,
+  kMark = 14,     // the block covers the game to here
+  kEnding = 15,   // then the ending's fields
+};
+constexpr std::size_t kLongestKey = 8;
+constexpr std::size_t kLongestVersion = 64;
+constexpr std::size_t kLongestBlock = std::size_t{1} << 24;
+constexpr std::int64_t kClockRange = 8'640'000;  // hundredths of a second in a day
+
+void putVarint(Bytes& out, std::uint64_t value) {
+  while (value >= 0x80) {
+    out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+    value >>= 7;
+  }
+  out.push_back(static_cast<char>(value));
+}
+std::uint64_t zigzag(std::int64_t value) {
+  return (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
+}
+std::int64_t unzigzag(std::uint64_t value) {
+  return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
+}
+void putCrc(Bytes& out, std::uint32_t crc) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((crc >> (8 * i)) & 0xFF));
+}
+
+// The events of one stretch of a recording, as a block's payload.
+struct Events {
+  const Recording& recording;
+  std::size_t clockFrom, clockTo, keysFrom, keysTo;
+  std::uint64_t previousSteps;
+};
+
+void putEvents(Bytes& out, const Events& events, std::uint64_t steps, bool withEnding) {
+  const MachineInput& input = events.recording.input;
+  // Clock reads and keys are two streams the game takes in on its own; each is in order.
+  std::int64_t clock = events.clockFrom == 0 ? 0 : input.clockReads[events.clockFrom - 1];
+  for (std::size_t i = events.clockFrom; i < events.clockTo; ++i) {
+    putVarint(out, zigzag(input.clockReads[i] - clock) << 4 | kClockRead);
+    clock = input.clockReads[i];
+  }
+  std::uint64_t reads = events.keysFrom == 0 ? 0 : input.keys[events.keysFrom - 1].keyReads;
+  for (std::size_t i = events.keysFrom; i < events.keysTo; ++i) {
+    const RecordedKey& key = input.keys[i];
+    unsigned tag = kOtherKey;
+    for (unsigned k = 0; k < kCommonKeys.size(); ++k) {
+      if (key.key == kCommonKeys[k]) tag = k;
+    }
+    putVarint(out, (key.keyReads - reads) << 4 | tag);
+    if (tag == kOtherKey) {
+      putVarint(out, key.key.size());
+      out += key.key;
+    }
+    reads = key.keyReads;
+  }
+  const std::uint64_t stepsDelta = steps - events.previousSteps;
+  if (!withEnding) {
+    putVarint(out, stepsDelta << 4 | kMark);
+    return;
+  }
+  const RecordedEnding& ending = *events.recording.ending;
+  putVarint(out, stepsDelta << 4 | kEnding);
+  putVarint(out, ending.fromOutside ? 1 : 0);
+  putVarint(out, zigzag(ending.status));
+  putVarint(out, static_cast<std::uint64_t>(ending.emulatedNanoseconds));
+  putVarint(out, zigzag(ending.points));
+  putVarint(out, zigzag(ending.level));
+  putVarint(out, zigzag(ending.lives));
+  putVarint(out, ending.screenChecksum);
+}
+
+Bytes headerBytes(const RecordingHeader& header) {
+  Bytes out(kMagic);
+  putVarint(out, header.formatVersion);
+  putVarint(out, header.programVersion.size());
+  out += header.programVersion;
+  putVarint(out, static_cast<std::uint64_t>(header.costs.perCell));
+  putVarint(out, static_cast<std::uint64_t>(header.costs.perCall));
+  putVarint(out, static_cast<std::uint64_t>(header.costs.perCount));
+  putCrc(out, crc32(out));
+  return out;
+}
+
+// Appends a block of `payload` to `file` (whose CRC so far is `crc`).
+void putBlock(Bytes& file, std::uint32_t& crc, const Bytes& payload) {
+  Bytes block;
+  putVarint(block, payload.size());
+  block += payload;
+  crc = crc32(block, crc);
+  putCrc(block, crc);
+  file += block;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t position() const { return at_; }
+  bool atEnd() const { return at_ == bytes_.size(); }
+  std::size_t left() const { return bytes_.size() - at_; }
+  // False when the bytes end first or the number does not fit in 64 bits.
+  bool varint(std::uint64_t& value, bool& truncated) {
+    value = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      if (atEnd()) {
+        truncated = true;
+        return false;
+      }
+      const auto byte = static_cast<unsigned char>(bytes_[at_++]);
+      if (shift == 63 && byte > 1) return false;
+      value |= std::uint64_t{byte & 0x7Fu} << shift;
+      if ((byte & 0x80) == 0) return true;
+    }
+    return false;
+  }
+  std::string_view take(std::size_t count) {
+    const std::string_view part = bytes_.substr(at_, count);
+    at_ += part.size();
+    return part;
+  }
+  std::uint32_t crc() {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+      value |= std::uint32_t{static_cast<unsigned char>(bytes_[at_++])} << (8 * i);
+    }
+    return value;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+DecodeFailure failure(DecodeError error, std::string detail) {
+  return {error, std::move(detail)};
+}
+
+// Reads one block's payload into `recording`; an empty string when it is sound.
+std::string readEvents(std::string_view payload, Recording& recording, bool& ended) {
+  Reader reader(payload);
+  MachineInput& input = recording.input;
+  std::int64_t clock = input.clockReads.empty() ? 0 : input.clockReads.back();
+  std::uint64_t reads = input.keys.empty() ? 0 : input.keys.back().keyReads;
+  bool truncated = false;
+  while (!reader.atEnd()) {
+    std::uint64_t value = 0;
+    if (!reader.varint(value, truncated)) return "a number in a block is cut off or too long";
+    const unsigned tag = value & 15;
+    const std::uint64_t argument = value >> 4;
+    if (tag < kCommonKeys.size() || tag == kOtherKey) {
+      if (argument > UINT64_MAX - reads) return "a key's moment is out of range";
+      reads += argument;
+      std::string key;
+      if (tag == kOtherKey) {
+        std::uint64_t length = 0;
+        if (!reader.varint(length, truncated) || length == 0 || length > kLongestKey ||
+            length > reader.left()) {
+          return "a key's length is wrong";
+        }
+        key = reader.take(length);
+      } else {
+        key = kCommonKeys[tag];
+      }
+      input.keys.push_back({reads, std::move(key)});
+    } else if (tag == kClockRead) {
+      clock += unzigzag(argument);
+      if (clock <= -kClockRange || clock >= kClockRange) return "a clock read is out of range";
+      input.clockReads.push_back(clock);
+    } else {
+      if (argument > UINT64_MAX - input.steps) return "a step count is out of range";
+      input.steps += argument;
+      if (tag == kEnding) {
+        RecordedEnding ending;
+        std::uint64_t fields[7];
+        for (std::uint64_t& field : fields) {
+          if (!reader.varint(field, truncated)) return "the ending is cut off";
+        }
+        const auto fits = [](std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+        ending.fromOutside = fields[0] == 1;
+        const std::int64_t status = unzigzag(fields[1]);
+        ending.status = static_cast<int>(status);
+        ending.emulatedNanoseconds = static_cast<std::int64_t>(fields[2]);
+        ending.points = unzigzag(fields[3]);
+        ending.level = unzigzag(fields[4]);
+        ending.lives = unzigzag(fields[5]);
+        ending.screenChecksum = static_cast<std::uint32_t>(fields[6]);
+        if (fields[0] > 1 || !fits(status) || ending.emulatedNanoseconds < 0 ||
+            fields[6] > UINT32_MAX) {
+          return "the ending's values are out of range";
+        }
+        recording.ending = ending;
+        ended = true;
+      }
+      if (!reader.atEnd()) return "a block goes on after its end";
+      return {};
+    }
+  }
+  return "a block has no end";
+}
+
+}  // namespace
+
+std::uint32_t crc32(std::string_view bytes, std::uint32_t crc) {
+  static constexpr auto kTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[n] = c;
+    }
+    return table;
+  }();
+  crc = ~crc;
+  for (const char byte : bytes) {
+    crc = kTable[(crc ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (crc >> 8);
+  }
+  return ~crc;
+}
+
+std::uint32_t screenChecksum(const Screen& screen) {
+  std::string cells;
+  cells.reserve(Screen::kRows * Screen::kColumns * 4);
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      const Cell& cell = screen.cell(row, column);
+      cells.push_back(static_cast<char>(cell.code));
+      cells.push_back(static_cast<char>(cell.foreground));
+      cells.push_back(static_cast<char>(cell.background));
+      cells.push_back(static_cast<char>(cell.blink ? 1 : 0));
+    }
+  }
+  return crc32(cells);
+}
+
+Bytes encode(const Recording& recording) {
+  Bytes file = headerBytes(recording.header);
+  std::uint32_t crc = crc32(file);
+  Bytes payload;
+  putEvents(payload,
+            {recording, 0, recording.input.clockReads.size(), 0, recording.input.keys.size(), 0},
+            recording.input.steps, recording.ending.has_value());
+  putBlock(file, crc, payload);
+  return file;
+}
+
+std::variant<Recording, DecodeFailure> decode(std::string_view bytes, MachineCosts costs) {
+  Reader reader(bytes);
+  if (bytes.substr(0, kMagic.size()) != kMagic) {
+    if (bytes.size() < kMagic.size() && kMagic.substr(0, bytes.size()) == bytes) {
+      return failure(DecodeError::kTruncated, "it ends inside its header");
+    }
+    return failure(DecodeError::kNotARecording, "it is not a recording");
+  }
+  reader.take(kMagic.size());
+  Recording recording;
+  bool truncated = false;
+  const auto cutOrCorrupt = [&](const char* what) {
+    return truncated ? failure(DecodeError::kTruncated, std::string("it ends inside ") + what)
+                     : failure(DecodeError::kCorrupted, std::string(what) + " is damaged");
+  };
+  std::uint64_t version = 0;
+  if (!reader.varint(version, truncated)) return cutOrCorrupt("its header");
+  if (version > RecordingHeader::kFormatVersion) {
+    return failure(DecodeError::kNewerFormat, "it has format version " + std::to_string(version) +
+                                                  ", newer than this program reads (" +
+                                                  std::to_string(RecordingHeader::kFormatVersion) +
+                                                  ")");
+  }
+  if (version == 0) return failure(DecodeError::kCorrupted, "its header is damaged");
+  recording.header.formatVersion = static_cast<std::uint32_t>(version);
+  std::uint64_t length = 0;
+  if (!reader.varint(length, truncated)) return cutOrCorrupt("its header");
+  if (length > kLongestVersion) return failure(DecodeError::kCorrupted, "its header is damaged");
+  if (length > reader.left()) return failure(DecodeError::kTruncated, "it ends inside its header");
+  recording.header.programVersion = reader.take(length);
+  std::uint64_t made[3];
+  for (std::uint64_t& cost : made) {
+    if (!reader.varint(cost, truncated)) return cutOrCorrupt("its header");
+  }
+  if (reader.left() < 4) return failure(DecodeError::kTruncated, "it ends inside its header");
+  const std::size_t headerEnd = reader.position();
+  if (reader.crc() != crc32(bytes.substr(0, headerEnd))) {
+    return failure(DecodeError::kCorrupted, "the checksum of its header is wrong");
+  }
+  if (made[0] > INT64_MAX || made[1] > INT64_MAX || made[2] > INT64_MAX) {
+    return failure(DecodeError::kCorrupted, "its header is damaged");
+  }
+  recording.header.costs = {static_cast<std::int64_t>(made[0]), static_cast<std::int64_t>(made[1]),
+                            static_cast<std::int64_t>(made[2])};
+  if (recording.header.costs.perCell != costs.perCell ||
+      recording.header.costs.perCall != costs.perCall ||
+      recording.header.costs.perCount != costs.perCount) {
+    return failure(DecodeError::kOtherMachine, "it was made on a machine with other costs");
+  }
+  std::uint32_t crc = crc32(bytes.substr(0, headerEnd + 4));
+  bool ended = false;
+  for (int block = 1; !reader.atEnd(); ++block) {
+    const std::string which = "block " + std::to_string(block);
+    if (ended) return failure(DecodeError::kCorrupted, "it goes on after its ending");
+    const std::size_t start = reader.position();
+    truncated = false;
+    if (!reader.varint(length, truncated)) return cutOrCorrupt(which.c_str());
+    if (length == 0 || length > kLongestBlock) {
+      return failure(DecodeError::kCorrupted, "the length of " + which + " is wrong");
+    }
+    if (length + 4 > reader.left()) return failure(DecodeError::kTruncated, "it ends inside " + which);
+    const std::string_view payload = reader.take(length);
+    crc = crc32(bytes.substr(start, reader.position() - start), crc);
+    if (reader.crc() != crc) {
+      return failure(DecodeError::kCorrupted, "the checksum of " + which + " is wrong");
+    }
+    const std::string problem = readEvents(payload, recording, ended);
+    if (!problem.empty()) return failure(DecodeError::kCorrupted, which + ": " + problem);
+  }
+  return recording;
+}
+
+int exitStatusOf(DecodeError error) {
+  switch (error) {
+    case DecodeError::kNotARecording:
+      return exit_status::kNotARecording;
+    case DecodeError::kTruncated:
+    case DecodeError::kCorrupted:
+      return exit_status::kDamagedRecording;
+    case DecodeError::kNewerFormat:
+    case DecodeError::kOtherMachine:
+      return exit_status::kForeignRecording;
+  }
+  return exit_status::kDamagedRecording;
+}
+
+Playback playbackOf(const Recording& recording) {
+  if (!recording.ending) return Playback(recording.input, Playback::Stop::kRunsOut);
+  return Playback(recording.input,
+                  recording.ending->fromOutside ? Playback::Stop::kFromOutside
+                                                : Playback::Stop::kByItself,
+                  recording.ending->status);
+}
+
+Recorder::Recorder(RecordingHeader header) {
+  recording_.header = std::move(header);
+}
+
+void Recorder::clockRead(std::int64_t centiseconds) {
+  recording_.input.clockReads.push_back(centiseconds);
+}
+
+void Recorder::keyQueued(std::uint64_t keyReads, const std::string& key) {
+  recording_.input.keys.push_back({keyReads, key});
+}
+
+void Recorder::endedFromOutside(std::uint64_t steps, int status) {
+  outsideStatus_ = status;
+  outsideSteps_ = steps;
+}
+
+void Recorder::finish(std::uint64_t steps, RecordedEnding ending) {
+  ending.fromOutside = outsideStatus_.has_value();
+  if (outsideStatus_) {
+    ending.status = *outsideStatus_;
+    steps = outsideSteps_;
+  }
+  recording_.input.steps = steps;
+  recording_.ending = ending;
+}
+
+Bytes Recorder::header() const {
+  return headerBytes(recording_.header);
+}
+
+Bytes Recorder::takeBlock(std::uint64_t steps) {
+  const MachineInput& input = recording_.input;
+  if (!started_) {
+    crc_ = crc32(header());
+    started_ = true;
+  }
+  if (endingWritten_) return {};
+  const bool ending = recording_.ending.has_value();
+  if (ending) {
+    steps = input.steps;
+  } else {
+    recording_.input.steps = steps;
+  }
+  if (!ending && clockWritten_ == input.clockReads.size() && keysWritten_ == input.keys.size() &&
+      steps == stepsWritten_) {
+    return {};
+  }
+  Bytes payload;
+  putEvents(payload,
+            {recording_, clockWritten_, input.clockReads.size(), keysWritten_, input.keys.size(),
+             stepsWritten_},
+            steps, ending);
+  Bytes block;
+  putBlock(block, crc_, payload);
+  clockWritten_ = input.clockReads.size();
+  keysWritten_ = input.keys.size();
+  stepsWritten_ = steps;
+  endingWritten_ = ending;
+  return block;
+}
+
+}  // namespace korvald

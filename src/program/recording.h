@@ -1,0 +1,117 @@
+#pragma once
+// A recorded game: what came in from outside the machine (machine/playback.h), the
+// machine it ran on, and how it ended. Encoded in a compact binary form of its own
+// (docs/recording-format.md), as bytes in memory: files and links are the callers' business.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "machine/machine_costs.h"
+#include "machine/playback.h"
+#include "machine/screen.h"
+
+namespace korvald {
+
+struct RecordingHeader {
+  static constexpr std::uint32_t kFormatVersion = 1;
+  std::uint32_t formatVersion = kFormatVersion;
+  std::string programVersion;  // "1.1.0": the program that made it
+  MachineCosts costs = kPeriodMachine;
+  friend bool operator==(const RecordingHeader& a, const RecordingHeader& b) {
+    return a.formatVersion == b.formatVersion && a.programVersion == b.programVersion &&
+           a.costs.perCell == b.costs.perCell && a.costs.perCall == b.costs.perCall &&
+           a.costs.perCount == b.costs.perCount;
+  }
+};
+
+// How the recorded program ended, and what it had come to.
+struct RecordedEnding {
+  bool fromOutside = false;  // ended by the host (Ctrl+C, a signal, a closed window)
+  int status = 0;            // the exit status
+  std::int64_t emulatedNanoseconds = 0;
+  std::int64_t points = 0;
+  std::int64_t level = 0;
+  std::int64_t lives = 0;
+  std::uint32_t screenChecksum = 0;  // screenChecksum() of the last screen
+  friend bool operator==(const RecordedEnding&, const RecordedEnding&) = default;
+};
+
+struct Recording {
+  RecordingHeader header;
+  MachineInput input;
+  std::optional<RecordedEnding> ending;  // none: the game was interrupted
+  friend bool operator==(const Recording&, const Recording&) = default;
+};
+
+using Bytes = std::string;  // raw bytes, any value
+
+// CRC-32 (the one of zip and PNG), continued from `crc` (0 to start).
+std::uint32_t crc32(std::string_view bytes, std::uint32_t crc = 0);
+// CRC-32 of the screen's cells, row by row: code, foreground, background, blink.
+std::uint32_t screenChecksum(const Screen& screen);
+
+// The whole recording as one block.
+Bytes encode(const Recording& recording);
+
+// Why bytes are no recording this program can play.
+enum class DecodeError {
+  kNotARecording,  // it does not start as a recording does
+  kTruncated,      // it stops inside a part
+  kCorrupted,      // a checksum or a value is wrong
+  kNewerFormat,    // a later format version than this program reads
+  kOtherMachine,   // made with other machine costs
+};
+struct DecodeFailure {
+  DecodeError error;
+  std::string detail;  // one phrase: "the checksum of block 3 is wrong"
+};
+// Reads and checks all of `bytes` before giving anything back; `costs` are the machine
+// this program plays on.
+std::variant<Recording, DecodeFailure> decode(std::string_view bytes,
+                                              MachineCosts costs = kPeriodMachine);
+// The exit status for each error (machine/exit_status.h).
+int exitStatusOf(DecodeError error);
+
+// A Playback of the recording: it ends as the recorded game did, or runs out where an
+// interrupted one does.
+Playback playbackOf(const Recording& recording);
+
+// Records a game from the console's reports. The whole recording is kept in memory
+// (recording()); a file is written block by block as the game goes (header(),
+// takeBlock()), each block a valid end of the file.
+class Recorder final : public MachineObserver {
+ public:
+  explicit Recorder(RecordingHeader header);
+
+  void clockRead(std::int64_t centiseconds) override;
+  void keyQueued(std::uint64_t keyReads, const std::string& key) override;
+  void endedFromOutside(std::uint64_t steps, int status) override;
+
+  // The ending, once the program has ended: `steps` is the console's steps() then, and
+  // `ending.fromOutside` is filled in from what the console reported.
+  void finish(std::uint64_t steps, RecordedEnding ending);
+
+  const Recording& recording() const { return recording_; }
+  // The header's bytes, to start a file with.
+  Bytes header() const;
+  // The events since the last block, as a block that ends the file so far: covers the
+  // game up to clock step `steps` (or its ending, once finished). Empty when there is
+  // nothing new.
+  Bytes takeBlock(std::uint64_t steps);
+
+ private:
+  Recording recording_;
+  std::optional<int> outsideStatus_;
+  std::uint64_t outsideSteps_ = 0;
+  std::size_t clockWritten_ = 0;
+  std::size_t keysWritten_ = 0;
+  bool endingWritten_ = false;
+  std::uint64_t stepsWritten_ = 0;
+  std::uint32_t crc_ = 0;  // of every byte handed out so far
+  bool started_ = false;
+};
+
+}  // namespace korvald
