@@ -78,6 +78,7 @@ class Playback {
   // there is none (left) for it.
   const std::string* nextKeyFor(std::uint64_t keyReads);
   Stop stop() const { return stop_; }
+  std::size_t clockReadsLeft() const { return input_.clockReads.size() - nextClock_; }
   int status() const { return status_; }
 
   const MachineInput& input() const { return input_; }

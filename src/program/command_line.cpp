@@ -17,7 +17,17 @@ struct Option {
   std::string_view help;
   void (*apply)(CommandLine& line);
   bool window = false;  // an option of the window, known only to a build that has one
+  // An option with a value (the next argument): what the value is called in the help.
+  std::string_view value = "";
+  void (*applyValue)(CommandLine& line, std::string_view value) = nullptr;
 };
+
+CommandLine refuse(std::string problem) {
+  CommandLine line;
+  line.action = Action::kRefuse;
+  line.problem = std::move(problem);
+  return line;
+}
 
 // Of the options that replace playing, the first one given counts.
 void ask(CommandLine& line, Action action) {
@@ -34,6 +44,12 @@ constexpr Option kOptions[] = {
      [](CommandLine& line) { line.window = true; }, true},
     {"--mute", "", "keep the window's speaker silent", [](CommandLine& line) { line.mute = true; },
      true},
+    {"--record", "", "record the game into FILE as it is played", nullptr, false, "FILE",
+     [](CommandLine& line, std::string_view file) { line.record = file; }},
+    {"--replay", "", "play the recording FILE back (space, +, -, q steer it)", nullptr, false,
+     "FILE", [](CommandLine& line, std::string_view file) { line.replay = file; }},
+    {"--verify", "", "with --replay: check it with no display, say if it matches",
+     [](CommandLine& line) { line.verify = true; }},
 };
 
 bool known(const Option& option, Features features) {
@@ -72,7 +88,10 @@ std::string printable(std::string_view argument) {
 std::string usageLine(Features features) {
   std::string line = "usage: korvald";
   for (const Option& option : kOptions) {
-    if (known(option, features)) line += " [" + std::string(option.name) + "]";
+    if (!known(option, features)) continue;
+    line += " [" + std::string(option.name);
+    if (!option.value.empty()) line += " " + std::string(option.value);
+    line += "]";
   }
   return line;
 }
@@ -81,15 +100,31 @@ std::string usageLine(Features features) {
 
 CommandLine parseCommandLine(std::span<const std::string_view> arguments, Features features) {
   CommandLine line;
-  for (const std::string_view argument : arguments) {
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    const std::string_view argument = arguments[at];
     const Option* option = findOption(argument, features);
     if (option == nullptr) {
       const bool looksLikeOption = !argument.empty() && argument.front() == '-';
-      return {Action::kRefuse,
-              std::string(looksLikeOption ? "unknown option '" : "unexpected argument '") +
-                  printable(argument) + "'"};
+      return refuse(std::string(looksLikeOption ? "unknown option '" : "unexpected argument '") +
+                  printable(argument) + "'");
     }
-    option->apply(line);
+    if (option->applyValue != nullptr) {
+      if (at + 1 == arguments.size() || arguments[at + 1].empty()) {
+        return refuse(std::string(option->name) + " needs a file name");
+      }
+      option->applyValue(line, arguments[++at]);
+    } else {
+      option->apply(line);
+    }
+  }
+  if (line.action == Action::kPlay) {
+    if (line.verify && line.replay.empty()) return refuse("--verify needs --replay FILE");
+    if (line.verify && !line.record.empty()) {
+      return refuse("--verify shows nothing to record; leave out --record");
+    }
+    if (!line.record.empty() && line.record == line.replay) {
+      return refuse("--record and --replay name the same file");
+    }
   }
   return line;
 }
@@ -109,10 +144,11 @@ std::string helpText(Features features) {
   for (const Option& option : kOptions) {
     if (!known(option, features)) continue;
     char row[128];
-    const std::string names = option.alias.empty()
-                                  ? "    " + std::string(option.name)
-                                  : std::string(option.alias) + ", " + std::string(option.name);
-    std::snprintf(row, sizeof row, "  %-14s %.*s\n", names.c_str(),
+    std::string names = option.alias.empty()
+                            ? "    " + std::string(option.name)
+                            : std::string(option.alias) + ", " + std::string(option.name);
+    if (!option.value.empty()) names += " " + std::string(option.value);
+    std::snprintf(row, sizeof row, "  %-18s %.*s\n", names.c_str(),
                   static_cast<int>(option.help.size()), option.help.data());
     text += row;
   }
@@ -129,6 +165,9 @@ std::string helpText(Features features) {
       "  Ctrl+C         end the program at once\n"
       "  Ctrl+Z         suspend it, as any full-screen program\n"
       "\n"
+      "While a recording plays back, the keys steer it: space pauses and goes on,\n"
+      "+ and - change the speed (x1/4 to x16, and as fast as possible), Esc or Q stop.\n"
+      "\n"
       "Colour comes in 24 bits when COLORTERM is truecolor or 24bit. A locale whose\n"
       "character set is not UTF-8 gets 7-bit line drawing.\n"
       "\n"
@@ -136,7 +175,12 @@ std::string helpText(Features features) {
       "  0      the game ended by itself (quit from the menu or the quit question)\n"
       "  1      no terminal, or one that cannot show the game, or standard output\n"
       "         took no text\n"
+      "  1      also: --verify found that the playback does not match its recording\n"
       "  2      a command line it does not understand\n"
+      "  3      the recording's file cannot be read\n"
+      "  4      --replay: the file is not a recording\n"
+      "  6      --replay: the recording is truncated or corrupted\n"
+      "  7      --replay: a recording of a newer format, or of other machine costs\n"
       "  5      \"Illegal function call\"\n"
       "  70     an internal error\n"
       "  130    Ctrl+C\n"

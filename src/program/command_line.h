@@ -20,6 +20,9 @@ struct CommandLine {
   std::string problem;  // for kRefuse, one line without the program's name
   bool window = false;  // --window: play in the desktop window
   bool mute = false;    // --mute: the window's speaker stays silent
+  std::string record;   // --record FILE: record the game into FILE; "" for none
+  std::string replay;   // --replay FILE: play FILE back; "" for none
+  bool verify = false;  // --verify: check the --replay with no display
 };
 
 // What this build of the program has beyond the terminal; its options exist only then.

@@ -1,5 +1,6 @@
 #include "program/run_game.h"
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -9,20 +10,46 @@
 
 namespace korvald {
 
-Ending playGame(TextConsole& console) {
+namespace {
+
+std::int64_t whole(float value) {
+  return std::isfinite(value) && std::fabs(value) < 9e18f ? std::llround(value) : 0;
+}
+
+Ending play(Game& game) {
   try {
-    Game game(console);
     game.startUp();
     return {};
   } catch (const ProgramExit& exit) {
-    return {exit.status, {}};
+    return Ending{exit.status, {}, 0, 0, 0, {}};
+  } catch (const PlaybackEnded& ended) {
+    Ending ending;
+    ending.playbackEnded = ended.why;
+    if (ended.why == PlaybackEnded::Why::kDiverged) {
+      ending.status = exit_status::kRecordingDiffers;
+      ending.message = "korvald: the game went another way than its recording";
+    } else if (ended.why == PlaybackEnded::Why::kRanOut) {
+      ending.message = "korvald: the recording ends here, before its game did (interrupted)";
+    }
+    return ending;
   } catch (const IllegalFunctionCall& error) {
-    return {exit_status::kIllegalFunctionCall, error.what()};
+    return Ending{exit_status::kIllegalFunctionCall, error.what(), 0, 0, 0, {}};
   } catch (const std::exception& error) {
-    return {exit_status::kInternalError, std::string("korvald: ") + error.what()};
+    return Ending{exit_status::kInternalError, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
   } catch (...) {
-    return {exit_status::kInternalError, "korvald: ended by an unknown error"};
+    return Ending{exit_status::kInternalError, "korvald: ended by an unknown error", 0, 0, 0, {}};
   }
+}
+
+}  // namespace
+
+Ending playGame(TextConsole& console) {
+  Game game(console);
+  Ending ending = play(game);
+  ending.points = whole(game.state.points);
+  ending.level = whole(game.state.level);
+  ending.lives = whole(game.state.lives);
+  return ending;
 }
 
 Ending playOnHost(Host& host, MachineCosts costs) {
@@ -39,9 +66,9 @@ int runGame(const std::function<std::unique_ptr<Host>()>& openHost, MachineCosts
     ending = playOnHost(*host, costs);
     host.reset();  // the display is given back before anything is said on standard error
   } catch (const HostUnavailable& error) {
-    ending = {exit_status::kNoHost, std::string("korvald: ") + error.what()};
+    ending = Ending{exit_status::kNoHost, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
   } catch (const std::exception& error) {
-    ending = {exit_status::kInternalError, std::string("korvald: ") + error.what()};
+    ending = Ending{exit_status::kInternalError, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
   }
   if (!ending.message.empty()) std::fprintf(stderr, "%s\n", ending.message.c_str());
   return ending.status;

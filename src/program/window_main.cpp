@@ -9,6 +9,7 @@
 #include "program/command_line.h"
 #include "program/command_reply.h"
 #include "program/host_choice.h"
+#include "program/recorded_run.h"
 #include "program/run_game.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   const CommandLine line = parseCommandLine(arguments, kFeatures);
   if (const auto status = replyWithoutPlaying(line, kFeatures)) return *status;
   const HostChoice choice = chooseHost(true);
-  return runGame([&] {
+  const auto open = [&]() -> std::unique_ptr<Host> {
     try {
       return openWindow({line.mute});
     } catch (const HostUnavailable& error) {
@@ -26,5 +27,7 @@ int main(int argc, char** argv) {
       if (!choice.noTerminal) throw;
       throw HostUnavailable(noTerminalAndNoWindow(error.what()));
     }
-  });
+  };
+  if (wantsRecordings(line)) return runWithRecordings(line, open);
+  return runGame(open);
 }

@@ -279,4 +279,8 @@ void WindowHost::toggleFullscreen() {
   drawAll();
 }
 
+void WindowHost::showStatus(const std::string& text) {
+  SDL_SetWindowTitle(window_, text.empty() ? "Korvald" : ("Korvald - " + text).c_str());
+}
+
 }  // namespace korvald

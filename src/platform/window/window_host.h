@@ -38,6 +38,8 @@ class WindowHost final : public Host {
   void soundTone(int frequency, int duration) override;
   std::int64_t monotonicNanoseconds() override { return real_clock::steadyNanoseconds(); }
   double localSecondsSinceMidnight() override { return real_clock::localSecondsSinceMidnight(); }
+  // In the window's title: "Korvald - x2".
+  void showStatus(const std::string& text) override;
 
   // For tests: the window, and the blink phase of the picture it shows.
   SDL_Window* window() const { return window_; }

@@ -1,0 +1,44 @@
+#pragma once
+// A recording written as the game goes: into NAME.part beside NAME (made anew, never through
+// a link), a block at least once a second, renamed to NAME once the game has ended. A game
+// that dies on the way leaves NAME.part, a valid recording of what was played; NAME itself
+// is never touched before the end. Failures are kept to be said at the end: the game goes on.
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "program/recording.h"
+
+namespace korvald {
+
+class RecordingFile {
+ public:
+  explicit RecordingFile(std::string name);
+  ~RecordingFile();
+  RecordingFile(const RecordingFile&) = delete;
+  RecordingFile& operator=(const RecordingFile&) = delete;
+
+  // Appends what the recorder has gathered when a second has passed since the last time.
+  void atFrame(Recorder& recorder, std::uint64_t steps);
+  // Writes the whole recording compactly, and names it NAME.
+  void finish(const Recorder& recorder);
+  // "" while all is well; else one line: "korvald: cannot write the recording NAME: ...".
+  const std::string& problem() const { return problem_; }
+
+ private:
+  void append(const Bytes& bytes);
+  void fail(const std::string& what, int error);
+
+  std::string name_;
+  std::string partName_;
+  int descriptor_ = -1;
+  std::uint64_t written_ = 0;  // bytes that make a valid file
+  std::chrono::steady_clock::time_point lastWrite_;
+  std::string problem_;
+};
+
+// Reads a whole file (at most `limit` bytes); "" and `problem` set when it cannot.
+bool readWholeFile(const std::string& name, Bytes& bytes, std::string& problem,
+                   std::size_t limit = std::size_t{64} << 20);
+
+}  // namespace korvald
