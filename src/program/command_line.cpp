@@ -20,6 +20,7 @@ struct Option {
   // An option with a value (the next argument): what the value is called in the help.
   std::string_view value = "";
   void (*applyValue)(CommandLine& line, std::string_view value) = nullptr;
+  bool recording = false;  // of the recordings, shown in a usage line of their own
 };
 
 CommandLine refuse(std::string problem) {
@@ -45,11 +46,11 @@ constexpr Option kOptions[] = {
     {"--mute", "", "keep the window's speaker silent", [](CommandLine& line) { line.mute = true; },
      true},
     {"--record", "", "record the game into FILE as it is played", nullptr, false, "FILE",
-     [](CommandLine& line, std::string_view file) { line.record = file; }},
+     [](CommandLine& line, std::string_view file) { line.record = file; }, true},
     {"--replay", "", "play the recording FILE back (space, +, -, q steer it)", nullptr, false,
-     "FILE", [](CommandLine& line, std::string_view file) { line.replay = file; }},
+     "FILE", [](CommandLine& line, std::string_view file) { line.replay = file; }, true},
     {"--verify", "", "with --replay: check it with no display, say if it matches",
-     [](CommandLine& line) { line.verify = true; }},
+     [](CommandLine& line) { line.verify = true; }, false, "", nullptr, true},
 };
 
 bool known(const Option& option, Features features) {
@@ -88,10 +89,9 @@ std::string printable(std::string_view argument) {
 std::string usageLine(Features features) {
   std::string line = "usage: korvald";
   for (const Option& option : kOptions) {
-    if (!known(option, features)) continue;
-    line += " [" + std::string(option.name);
-    if (!option.value.empty()) line += " " + std::string(option.value);
-    line += "]";
+    // The recording options have a usage line of their own (helpText).
+    if (!known(option, features) || option.recording) continue;
+    line += " [" + std::string(option.name) + "]";
   }
   return line;
 }
@@ -106,7 +106,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, Featur
     if (option == nullptr) {
       const bool looksLikeOption = !argument.empty() && argument.front() == '-';
       return refuse(std::string(looksLikeOption ? "unknown option '" : "unexpected argument '") +
-                  printable(argument) + "'");
+                    printable(argument) + "'");
     }
     if (option->applyValue != nullptr) {
       if (at + 1 == arguments.size() || arguments[at + 1].empty()) {
@@ -136,6 +136,7 @@ std::string versionText() {
 std::string helpText(Features features) {
   std::string text = usageLine(features) +
                      "\n"
+                     "       korvald [--record FILE] [--replay FILE [--verify]]\n"
                      "\n"
                      "An arcade shooter for an 80x25 text screen in sixteen colours, played in\n"
                      "a terminal of at least 80 columns by 25 rows.\n"
@@ -148,7 +149,7 @@ std::string helpText(Features features) {
                             ? "    " + std::string(option.name)
                             : std::string(option.alias) + ", " + std::string(option.name);
     if (!option.value.empty()) names += " " + std::string(option.value);
-    std::snprintf(row, sizeof row, "  %-18s %.*s\n", names.c_str(),
+    std::snprintf(row, sizeof row, "  %-14s %.*s\n", names.c_str(),
                   static_cast<int>(option.help.size()), option.help.data());
     text += row;
   }

@@ -58,7 +58,8 @@ int runWithRecordings(const CommandLine& line,
   } catch (const HostUnavailable& error) {
     ending = Ending{exit_status::kNoHost, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
   } catch (const std::exception& error) {
-    ending = Ending{exit_status::kInternalError, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
+    ending =
+        Ending{exit_status::kInternalError, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
   }
   // A playback stopped or run out leaves an interrupted recording: what was played.
   if (file) file->finish(*recorder);

@@ -15,8 +15,8 @@ constexpr std::array<std::string_view, 12> kCommonKeys = {" ", "4", "6", "1", "2
 enum Tag : unsigned {
   kOtherKey = 12,  // then its length and bytes
   kClockRead = 13,
-  kMark = 14,     // the block covers the game to here
-  kEnding = 15,   // then the ending's fields
+  kMark = 14,    // the block covers the game to here
+  kEnding = 15,  // then the ending's fields
 };
 constexpr std::size_t kLongestKey = 8;
 constexpr std::size_t kLongestVersion = 64;
@@ -318,7 +318,8 @@ std::variant<Recording, DecodeFailure> decode(std::string_view bytes, MachineCos
     if (length == 0 || length > kLongestBlock) {
       return failure(DecodeError::kCorrupted, "the length of " + which + " is wrong");
     }
-    if (length + 4 > reader.left()) return failure(DecodeError::kTruncated, "it ends inside " + which);
+    if (length + 4 > reader.left())
+      return failure(DecodeError::kTruncated, "it ends inside " + which);
     const std::string_view payload = reader.take(length);
     crc = crc32(bytes.substr(start, reader.position() - start), crc);
     if (reader.crc() != crc) {
@@ -346,10 +347,10 @@ int exitStatusOf(DecodeError error) {
 
 Playback playbackOf(const Recording& recording) {
   if (!recording.ending) return Playback(recording.input, Playback::Stop::kRunsOut);
-  return Playback(recording.input,
-                  recording.ending->fromOutside ? Playback::Stop::kFromOutside
-                                                : Playback::Stop::kByItself,
-                  recording.ending->status);
+  return Playback(
+      recording.input,
+      recording.ending->fromOutside ? Playback::Stop::kFromOutside : Playback::Stop::kByItself,
+      recording.ending->status);
 }
 
 Recorder::Recorder(RecordingHeader header) {

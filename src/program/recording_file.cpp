@@ -11,10 +11,13 @@
 namespace korvald {
 
 RecordingFile::RecordingFile(std::string name)
-    : name_(std::move(name)), partName_(name_ + ".part"), lastWrite_(std::chrono::steady_clock::now()) {
+    : name_(std::move(name)),
+      partName_(name_ + ".part"),
+      lastWrite_(std::chrono::steady_clock::now()) {
   // O_EXCL: never over a file that is there (another game's, or one left by a crash);
   // O_NOFOLLOW: never through a link someone put in its place.
-  descriptor_ = ::open(partName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  descriptor_ =
+      ::open(partName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (descriptor_ < 0) {
     fail("cannot create " + partName_, errno);
   }
@@ -82,8 +85,7 @@ void RecordingFile::finish(const Recorder& recorder) {
   }
 }
 
-bool readWholeFile(const std::string& name, Bytes& bytes, std::string& problem,
-                   std::size_t limit) {
+bool readWholeFile(const std::string& name, Bytes& bytes, std::string& problem, std::size_t limit) {
   const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
     problem = std::strerror(errno);

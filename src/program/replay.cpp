@@ -18,9 +18,7 @@ namespace {
 class SessionObserver final : public MachineObserver {
  public:
   explicit SessionObserver(const Session& session) : session_(session) {}
-  void clockRead(std::int64_t centiseconds) override {
-    session_.recorder->clockRead(centiseconds);
-  }
+  void clockRead(std::int64_t centiseconds) override { session_.recorder->clockRead(centiseconds); }
   void keyQueued(std::uint64_t keyReads, const std::string& key) override {
     session_.recorder->keyQueued(keyReads, key);
   }
@@ -38,8 +36,7 @@ class SessionObserver final : public MachineObserver {
 std::string timeText(std::int64_t nanoseconds) {
   const std::int64_t hundredths = nanoseconds / 10'000'000;
   char text[48];
-  std::snprintf(text, sizeof text, "%lld:%02lld.%02lld",
-                static_cast<long long>(hundredths / 6000),
+  std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", static_cast<long long>(hundredths / 6000),
                 static_cast<long long>(hundredths / 100 % 60),
                 static_cast<long long>(hundredths % 100));
   return text;
@@ -93,9 +90,8 @@ Ending playSession(Host& host, const Session& session) {
     if (ending.playbackEnded) {
       session.recorder->takeBlock(console.steps());  // covers the game to where it stopped
     } else {
-      session.recorder->finish(console.steps(),
-                               recordedEnding(ending, console.emulatedNanoseconds(),
-                                              console.screen()));
+      session.recorder->finish(
+          console.steps(), recordedEnding(ending, console.emulatedNanoseconds(), console.screen()));
     }
   }
   console.finish();
@@ -136,11 +132,11 @@ VerifyResult verify(const Recording& recording) {
       difference = "its points are " + std::to_string(got.points) + ", recorded " +
                    std::to_string(want.points);
     } else if (got.level != want.level) {
-      difference = "its level is " + std::to_string(got.level) + ", recorded " +
-                   std::to_string(want.level);
+      difference =
+          "its level is " + std::to_string(got.level) + ", recorded " + std::to_string(want.level);
     } else if (got.lives != want.lives) {
-      difference = "its lives are " + std::to_string(got.lives) + ", recorded " +
-                   std::to_string(want.lives);
+      difference =
+          "its lives are " + std::to_string(got.lives) + ", recorded " + std::to_string(want.lives);
     } else if (got.screenChecksum != want.screenChecksum) {
       difference = "its last screen differs";
     }

@@ -35,7 +35,8 @@ Ending play(Game& game) {
   } catch (const IllegalFunctionCall& error) {
     return Ending{exit_status::kIllegalFunctionCall, error.what(), 0, 0, 0, {}};
   } catch (const std::exception& error) {
-    return Ending{exit_status::kInternalError, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
+    return Ending{
+        exit_status::kInternalError, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
   } catch (...) {
     return Ending{exit_status::kInternalError, "korvald: ended by an unknown error", 0, 0, 0, {}};
   }
@@ -68,7 +69,8 @@ int runGame(const std::function<std::unique_ptr<Host>()>& openHost, MachineCosts
   } catch (const HostUnavailable& error) {
     ending = Ending{exit_status::kNoHost, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
   } catch (const std::exception& error) {
-    ending = Ending{exit_status::kInternalError, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
+    ending =
+        Ending{exit_status::kInternalError, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
   }
   if (!ending.message.empty()) std::fprintf(stderr, "%s\n", ending.message.c_str());
   return ending.status;

@@ -1,8 +1,8 @@
 #pragma once
 // The program from start-up to its end on any host, and every way it can end as an exit
 // status, so that no front end has a list of its own.
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>

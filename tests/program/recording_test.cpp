@@ -1,0 +1,330 @@
+// Recordings: the format's round trip and its checks, exact playback on any host, the
+// playback's controls, interrupted games and files that cannot be written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "machine/host_console.h"
+#include "program/recording.h"
+#include "program/recording_file.h"
+#include "program/replay.h"
+
+namespace korvald {
+namespace {
+
+constexpr std::int64_t kSecond = 1'000'000'000;
+
+// A host whose real time passes only while the console waits, with keys at given times
+// and a local clock that runs with it.
+class FakeHost final : public Host {
+ public:
+  explicit FakeHost(int fps = 60) : fps_(fps) {}
+  std::deque<std::pair<std::int64_t, HostEvent>> arriving;
+  std::int64_t now = 0;
+  std::vector<std::string> statuses;
+
+  int framesPerSecond() const override { return fps_; }
+  bool present(const Screen& screen) override {
+    const bool changed = screen.revision() != shown_;
+    shown_ = screen.revision();
+    return changed;
+  }
+  void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override {
+    const std::int64_t until = nanoseconds < 0 ? INT64_MAX : now + nanoseconds;
+    if (!arriving.empty() && arriving.front().first <= until) {
+      now = std::max(now, arriving.front().first);
+      events.push_back(std::move(arriving.front().second));
+      arriving.pop_front();
+    } else if (nanoseconds >= 0) {
+      now = until;
+    }
+  }
+  void soundTone(int, int) override {}
+  std::int64_t monotonicNanoseconds() override { return now; }
+  double localSecondsSinceMidnight() override { return 45'000.0 + static_cast<double>(now) * 1e-9; }
+  void showStatus(const std::string& text) override { statuses.push_back(text); }
+
+ private:
+  int fps_;
+  std::uint64_t shown_ = ~std::uint64_t{0};
+};
+
+void key(FakeHost& host, double seconds, std::string text) {
+  host.arriving.emplace_back(static_cast<std::int64_t>(seconds * 1e9), HostEvent::key(text));
+}
+
+// A real game through the real console: colour, the menu, a minute of moving and firing,
+// then the quit question and DOS.
+void scriptAGame(FakeHost& host) {
+  key(host, 1.0, "c");
+  key(host, 3.5, " ");
+  key(host, 5.0, "1");
+  double t = 7.0;
+  for (int i = 0; i < 300; ++i, t += 0.2) key(host, t, i % 7 < 3 ? "4" : i % 7 < 5 ? " " : "6");
+  key(host, t + 1, "q");
+  key(host, t + 2, "1");
+}
+
+Recording recordAGame(int fps = 60) {
+  FakeHost host(fps);
+  scriptAGame(host);
+  Recorder recorder(thisProgramsHeader());
+  Session session;
+  session.recorder = &recorder;
+  const Ending ending = playSession(host, session);
+  EXPECT_EQ(ending.status, 0);
+  return recorder.recording();
+}
+
+TEST(Recording, AScriptedGameRoundTripsVerifiesAndRecordsItsPlaybackIdentically) {
+  const Recording recording = recordAGame();
+  ASSERT_TRUE(recording.ending.has_value());
+  EXPECT_FALSE(recording.ending->fromOutside);
+  EXPECT_GT(recording.input.keys.size(), 250u);
+  EXPECT_GE(recording.input.clockReads.size(), 1u);
+
+  const Bytes bytes = encode(recording);
+  auto decoded = decode(bytes);
+  ASSERT_TRUE(std::holds_alternative<Recording>(decoded));
+  EXPECT_EQ(std::get<Recording>(decoded), recording);
+  // Well under the page's link and 2 KB a minute.
+  EXPECT_LT(bytes.size(), 2048u * (recording.ending->emulatedNanoseconds / (60 * kSecond) + 1));
+
+  const VerifyResult result = verify(recording);
+  EXPECT_TRUE(result.matches) << result.line;
+
+  // Played back on a host of another refresh, and recorded again: the same game.
+  FakeHost other(70);
+  Recorder again(thisProgramsHeader());
+  Session session;
+  session.recorder = &again;
+  session.playback = &recording;
+  playSession(other, session);
+  EXPECT_EQ(again.recording(), recording);
+  EXPECT_EQ(encode(again.recording()), bytes);
+}
+
+TEST(Recording, AGameEndedFromOutsideEndsAtTheSameStepInPlayback) {
+  FakeHost host;
+  scriptAGame(host);
+  host.arriving.resize(100);
+  host.arriving.emplace_back(40 * kSecond, HostEvent::end(143));
+  Recorder recorder(thisProgramsHeader());
+  Session session;
+  session.recorder = &recorder;
+  EXPECT_EQ(playSession(host, session).status, 143);
+  const Recording& recording = recorder.recording();
+  ASSERT_TRUE(recording.ending && recording.ending->fromOutside);
+  EXPECT_EQ(recording.ending->status, 143);
+  EXPECT_TRUE(verify(recording).matches) << verify(recording).line;
+  // A changed ending is seen.
+  Recording changed = recording;
+  changed.ending->points += 10;
+  const VerifyResult result = verify(changed);
+  EXPECT_FALSE(result.matches);
+  EXPECT_NE(result.line.find("points"), std::string::npos) << result.line;
+}
+
+TEST(Recording, AnInterruptedRecordingPlaysToItsEndAndSaysSo) {
+  FakeHost host;
+  scriptAGame(host);
+  Recorder recorder(thisProgramsHeader());
+  Bytes file = recorder.header();
+  Bytes cut;
+  Session session;
+  session.recorder = &recorder;
+  session.atFrame = [&](Recorder& r, std::uint64_t steps) {
+    file += r.takeBlock(steps);
+    if (cut.empty() && host.now > 20 * kSecond) cut = file;  // the process dies here
+  };
+  playSession(host, session);
+  file += recorder.takeBlock(0);  // the ending, as the file's writer adds it at the end
+  ASSERT_FALSE(cut.empty());
+  auto decoded = decode(cut);
+  ASSERT_TRUE(std::holds_alternative<Recording>(decoded));
+  const Recording& interrupted = std::get<Recording>(decoded);
+  EXPECT_FALSE(interrupted.ending.has_value());
+  const VerifyResult result = verify(interrupted);
+  EXPECT_TRUE(result.matches) << result.line;
+  EXPECT_NE(result.line.find("interrupted"), std::string::npos);
+
+  FakeHost player;
+  Session playback;
+  playback.playback = &interrupted;
+  const Ending ending = playSession(player, playback);
+  EXPECT_EQ(ending.playbackEnded, PlaybackEnded::Why::kRanOut);
+  EXPECT_NE(ending.message.find("interrupted"), std::string::npos);
+  // The whole streamed file is the same game as the compact one.
+  auto whole = decode(file);
+  ASSERT_TRUE(std::holds_alternative<Recording>(whole));
+  EXPECT_EQ(std::get<Recording>(whole), recorder.recording());
+}
+
+TEST(Recording, ThePlayersKeysSteerThePlaybackNotTheGame) {
+  const Recording recording = recordAGame();
+  const std::int64_t played = recording.ending->emulatedNanoseconds;
+  struct Case {
+    std::vector<std::pair<double, std::string>> keys;
+    double realShare;  // real time against emulated time
+    const char* lastStatus;
+  };
+  const Case cases[] = {
+      {{}, 1.0, nullptr},
+      {{{0.0, "+"}}, 0.5, "x2"},
+      {{{0.0, "+"}, {0.0, "+"}, {0.0, "+"}, {0.0, "-"}}, 0.25, "x4"},
+      {{{0.0, "-"}}, 2.0, "x1/2"},
+      {{{0.0, "4"}, {1.0, "6"}}, 1.0, nullptr},  // the game's keys do nothing here
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    for (const auto& [at, text] : c.keys) key(host, at, text);
+    Session session;
+    session.playback = &recording;
+    const Ending ending = playSession(host, session);
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_NEAR(static_cast<double>(host.now), c.realShare * static_cast<double>(played),
+                0.02 * static_cast<double>(played))
+        << (c.lastStatus ? c.lastStatus : "x1");
+    if (c.lastStatus) {
+      ASSERT_FALSE(host.statuses.empty());
+      EXPECT_EQ(host.statuses.back(), c.lastStatus);
+    }
+  }
+  // A pause of ten seconds adds ten seconds; q stops.
+  FakeHost paused;
+  key(paused, 2.0, " ");
+  key(paused, 12.0, " ");
+  Session session;
+  session.playback = &recording;
+  playSession(paused, session);
+  EXPECT_NEAR(static_cast<double>(paused.now), static_cast<double>(played + 10 * kSecond),
+              0.02 * static_cast<double>(played));
+  ASSERT_GE(paused.statuses.size(), 2u);
+  EXPECT_EQ(paused.statuses[0], "paused");
+  FakeHost stopped;
+  key(stopped, 3.0, "q");
+  EXPECT_EQ(playSession(stopped, session).playbackEnded, PlaybackEnded::Why::kStopped);
+  EXPECT_LT(stopped.now, 4 * kSecond);
+}
+
+TEST(Recording, BrokenFilesAreRefusedEachWithItsReason) {
+  const Recording recording = recordAGame();
+  const Bytes good = encode(recording);
+  Recording otherMachine = recording;
+  otherMachine.header.costs.perCall += 1;
+  Bytes newer = good;
+  newer[4] = 2;
+  Bytes flipped = good;
+  flipped[good.size() - 10] ^= 0x20;
+  Bytes afterEnd = good + good.substr(good.size() - 8);
+  const struct {
+    const char* name;
+    Bytes bytes;
+    DecodeError error;
+  } cases[] = {
+      {"empty", "", DecodeError::kTruncated},
+      {"text", "hello, world\n", DecodeError::kNotARecording},
+      {"cut in the header", good.substr(0, 7), DecodeError::kTruncated},
+      {"cut in the block", good.substr(0, good.size() - 3), DecodeError::kTruncated},
+      {"a byte changed", flipped, DecodeError::kCorrupted},
+      {"newer format", newer, DecodeError::kNewerFormat},
+      {"other machine", encode(otherMachine), DecodeError::kOtherMachine},
+      {"bytes after its ending", afterEnd, DecodeError::kCorrupted},
+  };
+  for (const auto& c : cases) {
+    auto decoded = decode(c.bytes);
+    ASSERT_TRUE(std::holds_alternative<DecodeFailure>(decoded)) << c.name;
+    const DecodeFailure& failure = std::get<DecodeFailure>(decoded);
+    EXPECT_EQ(failure.error, c.error) << c.name << ": " << failure.detail;
+    const std::string line = recordingFailureText("game.kvr", failure);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_TRUE(line.starts_with("korvald: game.kvr: ")) << line;
+  }
+}
+
+TEST(Recording, RandomMutationsAreRefusedOrDecodeToTheSameRecording) {
+  const Recording recording = recordAGame();
+  const Bytes good = encode(recording);
+  std::mt19937 random(19);
+  for (int mutation = 0; mutation < 2000; ++mutation) {
+    Bytes bytes = good;
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int c = 0; c < changes; ++c) {
+      const std::size_t at = random() % bytes.size();
+      switch (random() % 4) {
+        case 0:
+          bytes[at] = static_cast<char>(random());
+          break;
+        case 1:
+          bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8)));
+          break;
+        case 2:
+          bytes.erase(at, 1 + random() % 3);
+          break;
+        default:
+          bytes.insert(at, 1, static_cast<char>(random()));
+      }
+      if (bytes.empty()) bytes = "K";
+    }
+    auto decoded = decode(bytes);
+    if (const auto* accepted = std::get_if<Recording>(&decoded)) {
+      EXPECT_EQ(*accepted, recording) << "mutation " << mutation;
+    }
+  }
+}
+
+TEST(RecordingFile, AFileThatCannotBeWrittenIsSaidAndTheGameGoesOn) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("korvald-rec-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const Recording recording = recordAGame();
+  {
+    // A folder that is not there.
+    RecordingFile file((folder / "missing" / "game.kvr").string());
+    Recorder recorder(thisProgramsHeader());
+    file.atFrame(recorder, 0);
+    file.finish(recorder);
+    EXPECT_NE(file.problem().find("cannot write the recording"), std::string::npos);
+  }
+  {
+    // A .part that is there already (another game's, or a crash's) is left as it is.
+    std::ofstream(folder / "game.kvr.part") << "someone else's";
+    std::ofstream(folder / "game.kvr") << "kept";
+    RecordingFile file((folder / "game.kvr").string());
+    Recorder recorder(thisProgramsHeader());
+    file.finish(recorder);
+    EXPECT_NE(file.problem().find("File exists"), std::string::npos) << file.problem();
+    std::ifstream kept(folder / "game.kvr");
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "kept");
+    std::filesystem::remove(folder / "game.kvr.part");
+  }
+  {
+    // A good one replaces the old file only at the end, and reads back as the game.
+    FakeHost host;
+    scriptAGame(host);
+    Recorder recorder(thisProgramsHeader());
+    RecordingFile file((folder / "game.kvr").string());
+    Session session;
+    session.recorder = &recorder;
+    session.atFrame = [&](Recorder& r, std::uint64_t steps) { file.atFrame(r, steps); };
+    playSession(host, session);
+    EXPECT_TRUE(std::filesystem::exists(folder / "game.kvr.part"));
+    file.finish(recorder);
+    EXPECT_EQ(file.problem(), "");
+    EXPECT_FALSE(std::filesystem::exists(folder / "game.kvr.part"));
+    Bytes bytes;
+    std::string problem;
+    ASSERT_TRUE(readWholeFile((folder / "game.kvr").string(), bytes, problem)) << problem;
+    EXPECT_EQ(bytes, encode(recording));
+  }
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace korvald
