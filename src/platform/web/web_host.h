@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/host.h"
+#include "machine/vga_display.h"
 #include "machine/vga_raster.h"
 
 namespace korvald {
@@ -27,16 +28,12 @@ class WebHost final : public Host {
  private:
   bool takeKeys(std::vector<HostEvent>& events);
   void sleep(std::int64_t nanoseconds);
-  // Refreshes of the text mode since the host began, as its picture counts them.
-  // Redraws the canvas when the picture of the last screen changed.
-  bool show(std::int64_t now);
+  // Copies the rows of the picture that were redrawn to the canvas.
+  void drawRedrawn();
 
-  VgaPicture picture_;
+  VgaDisplay display_;
   // The canvas's pixels as it holds them: bytes red, green, blue, alpha (little-endian).
   std::vector<std::uint32_t> rgba_;
-  // The console's screen as last presented; the console that owns it is the one waiting.
-  const Screen* screen_ = nullptr;
-  std::int64_t start_ = 0;
   std::int64_t lastSleep_ = 0;
 };
 
