@@ -16,11 +16,10 @@ DisplayConnection::DisplayConnection(SDL_Window* window) {
   fd_ = ConnectionNumber(info.info.x11.display);
 }
 
-bool DisplayConnection::holdsEvents(bool afterTalk) const {
+bool DisplayConnection::holdsEvents() const {
   if (!display_) return false;
   Display* display = static_cast<Display*>(display_);
-  if (XQLength(display) > 0) return true;
-  return afterTalk && XEventsQueued(display, QueuedAfterReading) > 0;
+  return XQLength(display) > 0 || XEventsQueued(display, QueuedAfterReading) > 0;
 }
 
 std::optional<std::pair<int, int>> DisplayConnection::windowSize() const {
@@ -34,7 +33,7 @@ std::optional<std::pair<int, int>> DisplayConnection::windowSize() const {
 #else
 
 DisplayConnection::DisplayConnection(SDL_Window*) {}
-bool DisplayConnection::holdsEvents(bool) const {
+bool DisplayConnection::holdsEvents() const {
   return false;
 }
 std::optional<std::pair<int, int>> DisplayConnection::windowSize() const {

@@ -15,11 +15,10 @@ class DisplayConnection {
 
   // Whether there is a connection to wait on.
   bool open() const { return fd_ >= 0; }
-  // Whether events have come that SDL has not taken yet: those Xlib holds, and with
-  // `afterTalk` those that came in with the replies of SDL's last calls to the display
-  // (they wait in its buffers, and the connection does not show them). `afterTalk` costs a
-  // read of the connection, the rest nothing.
-  bool holdsEvents(bool afterTalk) const;
+  // Whether events have come that SDL has not taken yet although the connection shows
+  // nothing: those that came in with the replies of SDL's calls to the display since it last
+  // took events, which wait in Xlib's buffers. Costs a read of the connection at most.
+  bool holdsEvents() const;
   // Waits up to `milliseconds` (-1: without end) for something to read on the connection.
   bool readable(int milliseconds) const;
   // The window's size on the display. With no window manager a full-screen request changes

@@ -239,8 +239,8 @@ void WindowHost::sleepUntil(std::int64_t now, std::int64_t until, std::vector<Ho
   if (connection_->open()) {
     // Sleeps on the display's connection: SDL looks only when it has something, since each
     // of its looks costs several reads of the connection, most of them finding nothing.
-    const bool ready =
-        connection_->holdsEvents(talked_) || connection_->readable(waitMilliseconds(until - now));
+    const bool ready = (talked_ && connection_->holdsEvents()) ||
+                       connection_->readable(waitMilliseconds(until - now));
     talked_ = false;
     const std::int64_t woke = monotonicNanoseconds();
     if (ready || woke - lastPump_ >= kLongestWithoutPump) pump(woke);
@@ -261,7 +261,7 @@ void WindowHost::sleepUntil(std::int64_t now, std::int64_t until, std::vector<Ho
 }
 
 void WindowHost::look(std::int64_t now, std::vector<HostEvent>& events) {
-  if (!connection_->open() || connection_->holdsEvents(talked_) || connection_->readable(0) ||
+  if (!connection_->open() || (talked_ && connection_->holdsEvents()) || connection_->readable(0) ||
       now - lastPump_ >= kLongestWithoutPump) {
     pump(now);
   }
@@ -270,7 +270,8 @@ void WindowHost::look(std::int64_t now, std::vector<HostEvent>& events) {
 }
 
 void WindowHost::pump(std::int64_t now) {
-  SDL_PumpEvents();
+  SDL_PumpEvents();  // takes in all that Xlib holds
+  talked_ = false;
   lastPump_ = now;
 }
 

@@ -81,7 +81,7 @@ class WindowHost final : public Host {
   int surfaceHeight_ = 0;
   bool drawAllAsked_ = false;
   // SDL has talked to the display since it last took events in: some may wait in Xlib's
-  // buffers, where the connection does not show them.
+  // buffers, where the connection does not show them (every Xlib read empties the socket).
   bool talked_ = true;
   std::int64_t lastPump_ = 0;
   // Full screen (true) or a window, as asked by the player and not yet set; and when the
