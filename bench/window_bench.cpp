@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/shell.h"
 #include "machine/cp437.h"
 #include "machine/vga_font.h"
 #include "machine/vga_raster.h"
+#include "shell.h"
 
 namespace korvald {
 namespace {
@@ -85,10 +85,10 @@ BENCHMARK(PictureUpdatePlayFrame)->Unit(benchmark::kMicrosecond);
 // ---------------------------------------------------------------------------------------
 // The real window under Xvfb.
 
-using testing::firstLine;
+using test_support::firstLine;
 
 bool waitFor(const fs::path& path, int seconds) {
-  return testing::poll(std::chrono::seconds(seconds), [&] { return fs::exists(path); });
+  return test_support::poll(std::chrono::seconds(seconds), [&] { return fs::exists(path); });
 }
 
 // CPU time of every thread of a process so far, in seconds, from the scheduler's figures.
@@ -122,8 +122,8 @@ void onDisplay(Use use) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   // The shells work in the scratch directory, so no path is inside their quotes.
-  const std::string cd = "cd " + testing::quoted(dir.string()) + " && ";
-  const bool started = testing::launch(
+  const std::string cd = "cd " + test_support::quoted(dir.string()) + " && ";
+  const bool started = test_support::launch(
       cd +
       "(xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo \"DISPLAY=$DISPLAY "
       "XAUTHORITY=$XAUTHORITY\" > env.tmp; mv env.tmp env; while [ ! -e stop ]; do sleep 0.1; "
@@ -138,9 +138,9 @@ void onDisplay(Use use) {
 // the display; its process id.
 std::string start(const std::string& on, const fs::path& dir, const char* program,
                   const std::string& arguments) {
-  testing::launch(on + "sh -c '\"$0\" " + arguments +
-                  " < /dev/null > /dev/null 2>&1 & echo $! > pid.tmp; mv pid.tmp pid' " +
-                  testing::quoted(program));
+  test_support::launch(on + "sh -c '\"$0\" " + arguments +
+                       " < /dev/null > /dev/null 2>&1 & echo $! > pid.tmp; mv pid.tmp pid' " +
+                       test_support::quoted(program));
   waitFor(dir / "pid", 10);
   const std::string pid = firstLine(dir / "pid");
   fs::remove(dir / "pid");
@@ -164,8 +164,9 @@ void runGame(WindowRun& run) {
     const std::string window =
         "$(timeout 20 xdotool search --sync --onlyvisible --name \"^Korvald$\" | head -n 1)";
     auto keys = [&](const std::string& which) {
-      testing::launch(on + "sh -c 'w=" + window + "; xdotool windowfocus --sync $w; xdotool key " +
-                      which + "' > /dev/null 2>&1");
+      test_support::launch(on + "sh -c 'w=" + window +
+                           "; xdotool windowfocus --sync $w; xdotool key " + which +
+                           "' > /dev/null 2>&1");
     };
     keys("c");
     std::this_thread::sleep_for(std::chrono::seconds(4));  // the title runs its course
@@ -185,7 +186,7 @@ void runFloor(WindowRun& run) {
     const std::string pid = start(on, dir, KORVALD_FLOOR, "28");
     std::this_thread::sleep_for(std::chrono::seconds(2));
     run.floor = cpuOver(pid, kSeconds);
-    if (!pid.empty()) testing::launch("kill " + pid);
+    if (!pid.empty()) test_support::launch("kill " + pid);
   });
 }
 

@@ -18,15 +18,18 @@ class WebHost final : public Host {
   int framesPerSecond() const override { return vga::kRefreshesPerSecond; }
   bool present(const Screen& screen) override;
   // Sleeps the time asked in the browser's event loop, back early when a key comes; turns
-  // the blink phase meanwhile. While the tab is hidden it holds the game, then reports
-  // Resumed.
+  // the blink phase meanwhile. A game that never waits still gives the browser a turn
+  // every 50 ms. While the tab is hidden it holds the game, then reports Resumed.
   void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override;
   void soundTone(int frequency, int duration) override;
   std::int64_t monotonicNanoseconds() override;
   double localSecondsSinceMidnight() override;
 
  private:
+  // Moves the keys the page has queued into `events`, leaving out those code page 437
+  // lacks; true when any reached it.
   bool takeKeys(std::vector<HostEvent>& events);
+  // Gives the browser its turn for `nanoseconds`, rounded up to whole milliseconds.
   void sleep(std::int64_t nanoseconds);
   // Copies the rows of the picture that were redrawn to the canvas.
   void drawRedrawn();
@@ -34,7 +37,7 @@ class WebHost final : public Host {
   VgaDisplay display_;
   // The canvas's pixels as it holds them: bytes red, green, blue, alpha (little-endian).
   std::vector<std::uint32_t> rgba_;
-  std::int64_t lastSleep_ = 0;
+  std::int64_t lastSleep_ = 0;  // when the browser last had its turn
 };
 
 }  // namespace korvald

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <string>
 #include <thread>
 
 #include "machine/exit_status.h"
 #include "machine/vga_font.h"
+#include "platform/window/window_icon.h"
 
 namespace korvald {
 namespace {
@@ -23,9 +23,9 @@ constexpr std::int64_t kLongestWithoutPump = vga::kNanosecondsPerSecond;
 // Milliseconds for a wait of `nanoseconds`, rounded up: waking early would only wait again.
 int waitMilliseconds(std::int64_t nanoseconds) {
   if (nanoseconds >= kForever / 2) return -1;
-  return static_cast<int>(
-      std::min<std::int64_t>((std::max<std::int64_t>(nanoseconds, 0) + 999'999) / 1'000'000,
-                             std::numeric_limits<int>::max()));
+  return static_cast<int>(std::min<std::int64_t>(
+      real_clock::millisecondsRoundedUp(std::max<std::int64_t>(nanoseconds, 0)),
+      std::numeric_limits<int>::max()));
 }
 
 // The opening size: the first of the steps that fits the display's usable area.
@@ -81,6 +81,14 @@ WindowHost::WindowHost(Options options) : display_(kVgaRomFont, monotonicNanosec
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
   connection_.emplace(window_);
+  if (!kWindowIcon.pixels.empty()) {
+    // The surface only lends SDL the pixels, which it copies into the window's icon.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(kWindowIcon.pixels.data()), kWindowIcon.width,
+        kWindowIcon.height, 32, kWindowIcon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon) SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
   if (!options.mute) openAudio();
   lastPump_ = monotonicNanoseconds();
   lastModeChange_ = lastPump_ - kFrame;
@@ -123,22 +131,6 @@ void WindowHost::soundTone(int frequency, int duration) {
   SDL_LockAudioDevice(audio_);
   wave_.start(frequency, duration);
   SDL_UnlockAudioDevice(audio_);
-}
-
-std::int64_t WindowHost::monotonicNanoseconds() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-double WindowHost::localSecondsSinceMidnight() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const double fraction =
-      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
 bool WindowHost::present(const Screen& screen) {
@@ -288,7 +280,7 @@ void WindowHost::takeEvents(std::vector<HostEvent>& events, const SDL_Event* fir
 void WindowHost::handle(const SDL_Event& event, std::vector<HostEvent>& events) {
   switch (event.type) {
     case SDL_QUIT:
-      events.push_back({HostEvent::Kind::End, {}, exit_status::kSuccess});
+      events.push_back(HostEvent::end(exit_status::kSuccess));
       return;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -317,13 +309,7 @@ void WindowHost::handle(const SDL_Event& event, std::vector<HostEvent>& events) 
     default:
       return;
   }
-  for (KeyEvent& key : keys_) {
-    if (key.kind == KeyEvent::Kind::Break) {
-      events.push_back({HostEvent::Kind::End, {}, exit_status::kCtrlBreak});
-    } else {
-      events.push_back({HostEvent::Kind::Key, std::move(key.key), 0});
-    }
-  }
+  for (KeyEvent& key : keys_) events.push_back(HostEvent::fromKey(std::move(key)));
   keys_.clear();
 }
 

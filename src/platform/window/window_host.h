@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/host.h"
+#include "machine/real_clock.h"
 #include "machine/vga_display.h"
 #include "machine/vga_raster.h"
 #include "platform/window/display_connection.h"
@@ -40,8 +41,8 @@ class WindowHost final : public Host {
   bool present(const Screen& screen) override;
   void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override;
   void soundTone(int frequency, int duration) override;
-  std::int64_t monotonicNanoseconds() override;
-  double localSecondsSinceMidnight() override;
+  std::int64_t monotonicNanoseconds() override { return real_clock::steadyNanoseconds(); }
+  double localSecondsSinceMidnight() override { return real_clock::localSecondsSinceMidnight(); }
 
   // For tests: the window, and the blink phase of the picture it shows.
   SDL_Window* window() const { return window_; }

@@ -356,7 +356,7 @@ TEST(Renderer, RandomChangesKeepTheTerminalInStepWithTheScreen) {
       }
       terminal.apply(renderer.frame(screen));
       expectShows(terminal, screen, "random frame");
-      if (::testing::Test::HasFatalFailure()) return;
+      if (testing::Test::HasFatalFailure()) return;
     }
   }
 }
@@ -378,7 +378,7 @@ TEST(Renderer, RandomChangesKeepASevenBitTerminalInStepWithTheScreen) {
     terminal.apply(renderer.frame(screen));
     EXPECT_FALSE(terminal.inLineDrawing());
     expectShowsInSevenBits(terminal, screen);
-    if (::testing::Test::HasFatalFailure()) return;
+    if (testing::Test::HasFatalFailure()) return;
   }
 }
 

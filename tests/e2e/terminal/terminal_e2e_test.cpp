@@ -16,16 +16,16 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/shell.h"
+#include "shell.h"
 
 namespace korvald {
 namespace {
 
 namespace fs = std::filesystem;
 
-using testing::poll;
-using testing::quoted;
-using testing::run;
+using test_support::poll;
+using test_support::quoted;
+using test_support::run;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path);
@@ -127,25 +127,25 @@ class Pane {
   fs::path dir_;
 };
 
-class TerminalEndToEnd : public ::testing::Test {
+class TerminalEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux not installed";
   }
 
   // Whether the pane comes to show `text`; if not, what it shows instead.
-  static ::testing::AssertionResult shows(Pane& pane, const std::string& text) {
-    if (pane.waitFor(text)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no \"" << text << "\" in:\n" << pane.screen();
+  static testing::AssertionResult shows(Pane& pane, const std::string& text) {
+    if (pane.waitFor(text)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no \"" << text << "\" in:\n" << pane.screen();
   }
   // Starts the game and waits for its first screen, the monitor-type prompt.
-  static ::testing::AssertionResult startsAtThePrompt(Pane& pane) {
+  static testing::AssertionResult startsAtThePrompt(Pane& pane) {
     pane.startGame();
     return shows(pane, "Moniter Type:");
   }
 
   // From the prompt: colour, the title, and the space bar to the menu.
-  static ::testing::AssertionResult goesOnToTheMenu(Pane& pane) {
+  static testing::AssertionResult goesOnToTheMenu(Pane& pane) {
     pane.type("c");
     if (auto title = shows(pane, "Press [SPACE] To Begin"); !title) return title;
     pane.type("Space");
