@@ -77,7 +77,9 @@ class Display {
     x("xdotool windowfocus --sync " + window_);
     return true;
   }
-  void type(const std::string& keys) const { x("xdotool key --delay 50 " + keys); }
+  void type(const std::string& keys, int delay = 50) const {
+    x("xdotool key --delay " + std::to_string(delay) + " " + keys);
+  }
   RgbImage screenshot() const {
     const fs::path shot = path("shot.png");
     x("import -window " + window_ + " png:" + shot.string());
@@ -116,8 +118,9 @@ class Display {
     }
     return icon;
   }
-  int status() const {
-    if (!poll(seconds(10), [&] { return fs::exists(path("status")); })) return -1;
+  // The program's exit status, once it has ended within `within`; -1 if it has not.
+  int status(std::chrono::milliseconds within = seconds(10)) const {
+    if (!poll(within, [&] { return fs::exists(path("status")); })) return -1;
     return std::stoi(firstLine(path("status")));
   }
 
@@ -165,6 +168,40 @@ TEST_F(WindowEndToEnd, CtrlCEndsWithStatus130) {
   ASSERT_TRUE(display.shows(""));
   display.type("ctrl+c");
   EXPECT_EQ(display.status(), 130);
+}
+
+// With no window manager (as on this display) a full-screen request leaves the window as it
+// is: the picture must fill the window it has, and stay whole as the mode goes back.
+TEST_F(WindowEndToEnd, FullScreenWithNoWindowManagerKeepsTheWholePictureInTheWindow) {
+  Display display;
+  ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
+  ASSERT_TRUE(display.startGame()) << "no window came up";
+  ASSERT_TRUE(display.shows(""));
+  // Each toggle with a key of the game behind it: once the game's screen shows the key,
+  // the window has taken the toggle too.
+  display.type("F11 c");
+  std::this_thread::sleep_for(seconds(3));  // the title runs its course
+  EXPECT_TRUE(display.shows("c"));
+  display.type("F11 space");
+  EXPECT_TRUE(display.shows("c "));
+  display.type("alt+Return 3");
+  EXPECT_TRUE(display.shows("c 3"));
+  display.type("ctrl+c");
+  EXPECT_EQ(display.status(), 130);
+}
+
+// Each change of mode waits a tenth of a second for a window manager that is not there:
+// a burst of toggles must not hold up what comes behind it.
+TEST_F(WindowEndToEnd, ABurstOfFullScreenTogglesHoldsNoKeyBehindIt) {
+  Display display;
+  ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
+  ASSERT_TRUE(display.startGame()) << "no window came up";
+  ASSERT_TRUE(display.shows(""));
+  std::string burst;
+  for (int i = 0; i < 100; ++i) burst += i % 2 ? "F11 " : "alt+Return ";
+  display.type(burst + "ctrl+c", 20);
+  // One by one, the toggles would take ten seconds after the typing.
+  EXPECT_EQ(display.status(seconds(3)), 130);
 }
 
 TEST_F(WindowEndToEnd, ShowsTheIconTheBuildDrew) {
