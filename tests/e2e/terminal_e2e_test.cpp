@@ -182,28 +182,74 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+// The pane's lines as the screen would show them `rows` down and `columns` right in a pane of
+// `height` lines, from the lines of the screen in a pane of its own size.
+std::vector<std::string> placed(const std::vector<std::string>& screen, int rows, int columns,
+                                int height) {
+  std::vector<std::string> lines(static_cast<std::size_t>(height));
+  for (std::size_t row = 0; row < screen.size() && row < 25; ++row) {
+    // capture-pane leaves out the blanks at the end of a line, so a blank line stays empty.
+    if (!screen[row].empty()) {
+      lines[row + static_cast<std::size_t>(rows)] =
+          std::string(static_cast<std::size_t>(columns), ' ') + screen[row];
+    }
+  }
+  return lines;
+}
+
+// In a terminal larger than the screen the screen sits in the middle (the odd row or column
+// below and to the right). The last screen stays where it was, with the shell's prompt below
+// it, or on its last row, which the game leaves blank, when there is no row below.
 TEST_F(TerminalEndToEnd, QuittingLeavesTheWholeLastScreenWithThePromptBelowIt) {
-  for (const int rows : {25, 30}) {
-    SCOPED_TRACE(std::to_string(rows) + " rows");
-    Pane pane(80, rows);
+  struct Case {
+    int columns, rows;
+    int rowOffset, columnOffset;
+  };
+  std::vector<std::string> menu;  // as the 80x25 pane shows it, the first case
+  for (const Case& c :
+       {Case{80, 25, 0, 0}, Case{80, 30, 2, 0}, Case{120, 40, 7, 20}, Case{121, 41, 8, 20}}) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    Pane pane(c.columns, c.rows);
     ASSERT_TRUE(startsAtThePrompt(pane));
     ASSERT_TRUE(goesOnToTheMenu(pane));
-    const std::vector<std::string> menu = linesOf(pane.screen());
+    std::vector<std::string> shown = linesOf(pane.screen());
+    if (menu.empty()) menu = shown;
+    shown.resize(static_cast<std::size_t>(c.rows));
+    ASSERT_EQ(shown, placed(menu, c.rowOffset, c.columnOffset, c.rows));
     const std::string scrolledBefore = pane.tmux("display-message -p -t game '#{history_size}'");
     pane.type("4");
     expectEnded(pane, 0);
-    // With rows to spare the prompt comes on the row below the screen; with exactly 25 it
-    // takes the last row, which the game leaves blank, and nothing scrolls away.
-    const std::size_t promptRow = rows > 25 ? 25 : 24;
+    const int pictureEnd = c.rowOffset + 25;
+    const auto promptRow = static_cast<std::size_t>(c.rows > pictureEnd ? pictureEnd : 24);
     ASSERT_TRUE(pane.waitFor("\n$")) << pane.screen();
-    const std::vector<std::string> after = linesOf(pane.screen());
+    std::vector<std::string> after = linesOf(pane.screen());
     ASSERT_GT(after.size(), promptRow);
     EXPECT_EQ(after[promptRow].substr(0, 1), "$") << pane.screen();
-    const auto rowsAbove = static_cast<std::ptrdiff_t>(std::min<std::size_t>(promptRow, 25));
-    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + rowsAbove),
-              std::vector<std::string>(menu.begin(), menu.begin() + rowsAbove));
+    after.resize(promptRow);
+    shown.resize(promptRow);
+    EXPECT_EQ(after, shown);
     EXPECT_EQ(pane.tmux("display-message -p -t game '#{history_size}'"), scrolledBefore);
   }
+}
+
+// A resize moves the screen to the middle of the new size, drawn afresh there.
+TEST_F(TerminalEndToEnd, AResizeMovesTheScreenToTheMiddle) {
+  Pane pane(80, 25);
+  ASSERT_TRUE(startsAtThePrompt(pane));
+  ASSERT_TRUE(goesOnToTheMenu(pane));
+  const std::vector<std::string> menu = linesOf(pane.screen());
+  pane.tmux("resize-window -t game -x 100 -y 30");
+  const std::vector<std::string> middle = placed(menu, 2, 10, 30);
+  EXPECT_TRUE(poll(std::chrono::seconds(10), [&] {
+    std::vector<std::string> shown = linesOf(pane.screen());
+    shown.resize(30);
+    return shown == middle;
+  })) << pane.screen();
+  pane.tmux("resize-window -t game -x 80 -y 25");
+  EXPECT_TRUE(poll(std::chrono::seconds(10), [&] { return linesOf(pane.screen()) == menu; }))
+      << pane.screen();
+  pane.type("4");
+  expectEnded(pane, 0);
 }
 
 TEST_F(TerminalEndToEnd, CtrlCEndsWithStatus130AndTheTerminalRestored) {

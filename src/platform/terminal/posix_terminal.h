@@ -52,7 +52,8 @@ class PosixTerminal {
   // Raw mode and hidden cursor once more (after the process was stopped from outside).
   void reenter();
 
-  // The rows the program's picture takes, for placing the cursor below it on the way out.
+  // The last row the program's picture takes, counted from the terminal's top, for placing
+  // the cursor below it on the way out.
   void setPictureRows(int rows) { pictureRows_ = rows; }
   // The window size; {0, 0} when the terminal does not say.
   Size size() const;
