@@ -82,6 +82,12 @@ class PosixTerminal {
   void resumeOutput() const;
   // Waits until the terminal takes more output; false when the program must end first.
   bool waitUntilWritable();
+  // Gets `bytes` to a terminal that stalled as the program ends, at the cost of the frames
+  // still waiting for it.
+  void writeOverStall(std::string_view bytes);
+  // Writes what the terminal takes without waiting, removing it from `bytes`; true when
+  // all went (else errno says why).
+  static bool writeAtOnce(std::string_view& bytes);
   // Moves the signal numbers in the pipe to pending_.
   void drainSignals();
   void installHandlers();
