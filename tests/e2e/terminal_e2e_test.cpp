@@ -447,6 +447,23 @@ TEST_F(TerminalEndToEnd, EndsOnASignalOrCtrlCWhileTheTerminalTakesNoOutput) {
   }
 }
 
+// Started with a signal to end ignored (by nohup, or as a background job of a shell without
+// job control), the game keeps it ignored and plays on; Ctrl+C typed is a key, not that
+// signal, and still works.
+TEST_F(TerminalEndToEnd, ASignalIgnoredAtTheStartStaysIgnored) {
+  for (const std::string signal : {"INT", "QUIT", "TERM", "HUP"}) {
+    SCOPED_TRACE(signal);
+    Pane pane(80, 25);
+    pane.startGame("", "sh -c " + quoted("trap '' " + signal + "; exec \"$0\"") + " ");
+    ASSERT_TRUE(shows(pane, "Moniter Type:"));
+    run("kill -" + signal + " " + pane.file("pid"));
+    // Typed after the signal came: the game reads them after it.
+    ASSERT_TRUE(goesOnToTheMenu(pane));
+    pane.type("C-c");
+    expectEnded(pane, 130);
+  }
+}
+
 TEST_F(TerminalEndToEnd, CtrlZSuspendsWithTheTerminalRestoredAndResumeRepaints) {
   Pane pane(80, 25);
   ASSERT_TRUE(startsAtThePrompt(pane));

@@ -78,7 +78,14 @@ void PosixTerminal::installHandlers() {
   action.sa_flags = SA_RESTART;
   for (const int number : kHandledSignals) {
     SavedHandler saved{number, {}};
-    if (::sigaction(number, &action, &saved.action) == 0) savedHandlers_.push_back(saved);
+    if (::sigaction(number, nullptr, &saved.action) != 0) continue;
+    // A signal to end that was ignored when we started stays ignored: whoever started us
+    // (nohup, a shell running a background job without job control) meant it so.
+    if (terminates(number) && (saved.action.sa_flags & SA_SIGINFO) == 0 &&
+        saved.action.sa_handler == SIG_IGN) {
+      continue;
+    }
+    if (::sigaction(number, &action, nullptr) == 0) savedHandlers_.push_back(saved);
   }
 }
 
