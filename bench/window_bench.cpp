@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/shell.h"
 #include "machine/cp437.h"
 #include "machine/vga_font.h"
 #include "machine/vga_raster.h"
+#include "shell.h"
 
 namespace korvald {
 namespace {
@@ -83,10 +83,10 @@ BENCHMARK(PictureUpdatePlayFrame)->Unit(benchmark::kMicrosecond);
 // ---------------------------------------------------------------------------------------
 // The real window under Xvfb.
 
-using testing::firstLine;
+using test_support::firstLine;
 
 bool waitFor(const fs::path& path, int seconds) {
-  return testing::poll(std::chrono::seconds(seconds), [&] { return fs::exists(path); });
+  return test_support::poll(std::chrono::seconds(seconds), [&] { return fs::exists(path); });
 }
 
 // CPU time of every thread of a process so far, in seconds, from the scheduler's figures.
@@ -118,8 +118,8 @@ WindowRun runInWindow() {
   fs::remove_all(dir);
   fs::create_directories(dir);
   // The shells work in the scratch directory, so no path is inside their quotes.
-  const std::string cd = "cd " + testing::quoted(dir.string()) + " && ";
-  const bool started = testing::launch(
+  const std::string cd = "cd " + test_support::quoted(dir.string()) + " && ";
+  const bool started = test_support::launch(
       cd +
       "(xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo \"DISPLAY=$DISPLAY "
       "XAUTHORITY=$XAUTHORITY\" > env.tmp; mv env.tmp env; while [ ! -e stop ]; do sleep 0.1; "
@@ -127,15 +127,16 @@ WindowRun runInWindow() {
   WindowRun run;
   if (started && waitFor(dir / "env", 20)) {
     const std::string env = "env " + firstLine(dir / "env") + " ";
-    testing::launch(cd + env +
-                    "sh -c '\"$0\" --window < /dev/null > /dev/null 2>&1 & echo $! > pid' " +
-                    testing::quoted(KORVALD_BINARY));
+    test_support::launch(cd + env +
+                         "sh -c '\"$0\" --window < /dev/null > /dev/null 2>&1 & echo $! > pid' " +
+                         test_support::quoted(KORVALD_BINARY));
     const std::string pid = firstLine(dir / "pid");
     const std::string window =
         "$(timeout 20 xdotool search --sync --onlyvisible --name \"^Korvald$\" | head -n 1)";
     auto keys = [&](const std::string& which) {
-      testing::launch(env + "sh -c 'w=" + window + "; xdotool windowfocus --sync $w; xdotool key " +
-                      which + "' > /dev/null 2>&1");
+      test_support::launch(env + "sh -c 'w=" + window +
+                           "; xdotool windowfocus --sync $w; xdotool key " + which +
+                           "' > /dev/null 2>&1");
     };
     auto cpuOver = [&](double seconds) {
       const auto before = cpuSecondsOf(pid);

@@ -1,7 +1,8 @@
 # Run by CPack on the staged files before it builds a package. For the Debian package it
-# puts them where Debian keeps a game's files: the program in /usr/games, the licence as
+# puts them where Debian keeps a game's files: the program in /usr/games, the licences as
 # the package's copyright file, the manual page and the changelog compressed with gzip -9n
-# (no name, no time stamp, so the package is the same whenever it is built).
+# (no name, no time stamp, so the package is the same whenever it is built), and the
+# programs stripped as Debian strips them.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -11,12 +12,33 @@ set(doc "${usr}/@CMAKE_INSTALL_DOCDIR@")
 
 file(MAKE_DIRECTORY "${usr}/games")
 file(RENAME "${usr}/@CMAKE_INSTALL_BINDIR@/korvald" "${usr}/games/korvald")
+# korvald finds the window program by a path from its own folder fixed at build time, made
+# for the install's folder of programs: it must hold from /usr/games as well.
+if(EXISTS "${usr}/@KORVALD_WINDOW_FOLDER@/korvald-window" AND
+   NOT EXISTS "${usr}/games/@KORVALD_WINDOW_PROGRAM@")
+  message(FATAL_ERROR "korvald in /usr/games would not find its window program at "
+                      "/usr/games/@KORVALD_WINDOW_PROGRAM@")
+endif()
 file(GLOB left "${usr}/@CMAKE_INSTALL_BINDIR@/*")
 if(NOT left)
   file(REMOVE_RECURSE "${usr}/@CMAKE_INSTALL_BINDIR@")
 endif()
 
-file(REMOVE "${doc}/LICENSE")
+# CPack has stripped the programs of their symbols; Debian also drops the compiler's notes
+# (.comment, .note), which say nothing a package's user needs.
+file(GLOB_RECURSE staged LIST_DIRECTORIES false "${usr}/*")
+foreach(file IN LISTS staged)
+  file(READ "${file}" magic LIMIT 4 HEX)
+  if(magic STREQUAL "7f454c46" AND NOT IS_SYMLINK "${file}")
+    execute_process(COMMAND "@CMAKE_STRIP@" --remove-section=.comment --remove-section=.note
+                            --strip-unneeded "${file}" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "strip ${file} failed")
+    endif()
+  endif()
+endforeach()
+
+file(REMOVE "${doc}/LICENSE" "${doc}/LICENSE.font")
 file(COPY_FILE "@KORVALD_DEBIAN_COPYRIGHT@" "${doc}/copyright")
 
 # A native package's changelog is read as a Debian changelog, so each "## version (date)"

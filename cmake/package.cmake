@@ -11,8 +11,26 @@ string(REGEX REPLACE "^.*Copyright[^\n]*\n\n" "" licence "${licence}")
 string(STRIP "${licence}" licence)
 string(REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REPLACE "\n" "\n " KORVALD_LICENSE_TEXT " ${licence}")
+file(READ ${PROJECT_SOURCE_DIR}/data/copyright.in copyright)
+string(CONFIGURE "${copyright}" copyright @ONLY)
+# The window embeds the VGA font's glyphs, which come under the font's own licence:
+# console-data's font under the GPL, version 2 (LICENSE.font says more).
+if(TARGET korvald_window)
+  if(KORVALD_VGA_FONT STREQUAL "/usr/share/consolefonts/default8x16.psf.gz")
+    set(KORVALD_FONT_FILES usr/${KORVALD_WINDOW_FOLDER}/korvald-window)  # the window program
+    file(READ ${PROJECT_SOURCE_DIR}/data/copyright-font.in font_copyright)
+    string(CONFIGURE "${font_copyright}" font_copyright @ONLY)
+    string(APPEND copyright "\n${font_copyright}")
+  else()
+    message(WARNING "The Debian package's copyright file names no licence for the font "
+                    "${KORVALD_VGA_FONT} that the window embeds: add its stanza before "
+                    "shipping the package.")
+  endif()
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/data/copyright.in ${PROJECT_SOURCE_DIR}/data/copyright-font.in)
 set(KORVALD_DEBIAN_COPYRIGHT ${PROJECT_BINARY_DIR}/copyright)
-configure_file(${PROJECT_SOURCE_DIR}/data/copyright.in ${KORVALD_DEBIAN_COPYRIGHT} @ONLY)
+file(CONFIGURE OUTPUT ${KORVALD_DEBIAN_COPYRIGHT} CONTENT "${copyright}" @ONLY)
 
 set(CPACK_PACKAGE_NAME korvald)
 set(CPACK_PACKAGE_VENDOR "The Korvald developers")

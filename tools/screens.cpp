@@ -1,17 +1,18 @@
 // Pictures of the game's real screens for the README: the program runs on a memory console
-// with scripted keys until the moment wanted, and its screen is drawn by the VGA raster,
-// exactly as the window shows it (before the window's 4:3 scaling).
+// with scripted keys until the moment wanted, and its screen is drawn by the VGA raster and
+// shown at 4:3, 960x720, exactly as the window shows it at its opening size.
 //
 //   korvald_screens DIRECTORY   writes title.png, menu.png and game.png there
 #include <exception>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
-#include "game/ui/observing_console.h"
 #include "machine/memory_console.h"
 #include "machine/vga_font.h"
+#include "observing_console.h"
 #include "png_image.h"
 #include "test_keys.h"
 
@@ -19,7 +20,7 @@ namespace korvald {
 namespace {
 
 // Thrown from a console call to stop the program at the moment a picture is wanted.
-using testing::Stop;
+using test_support::Stop;
 
 // Runs the whole program on the keys given, and on whatever `onRead` and `onWait` add,
 // until one of them throws Stop; returns the screen at that moment.
@@ -31,7 +32,7 @@ Screen runUntilStopped(std::initializer_list<std::string_view> keys,
   memory.setIdleLimit(1e9);
   memory.setTimeLimit(3600);
   memory.typeKeys(keys);
-  testing::ObservingConsole console(memory);
+  test_support::ObservingConsole console(memory);
   Game game{console};
   console.onRead = [&](std::string& key) { onRead(game, key); };
   if (onWait) console.onWait = [&](float count) { onWait(game, count); };
@@ -68,7 +69,7 @@ Screen gameScreen() {
   bool lastShotStarted = false;
   auto steer = [&](Game& game, std::string& key) {
     const GameState& s = game.state;
-    if (!key.empty() || s.enemySpriteA[0].empty()) return;
+    if (!key.empty() || s.enemySpriteRight[0].empty()) return;
     // The centre of the enemy as drawn, which is one column behind enemyX.
     const float enemyCentre = s.enemyDirection == 1 ? s.enemyX + 8 : s.enemyX + 10;
     const float beam = s.shipX + 4;
@@ -88,9 +89,35 @@ Screen gameScreen() {
   return runUntilStopped({"c", " ", "1"}, steer, watchBeam);
 }
 
+// A monitor shows the 720x400 picture at 4:3. Each pixel takes the picture's pixel under its
+// centre, as the window's Scaler does, so the glyphs stay sharp.
+constexpr int kShownWidth = 960;
+constexpr int kShownHeight = 720;
+
+std::vector<int> centres(int count, int sourceCount) {
+  std::vector<int> map(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    map[static_cast<std::size_t>(i)] = (2 * i + 1) * sourceCount / (2 * count);
+  return map;
+}
+
+RgbImage atFourByThree(const std::vector<std::uint32_t>& picture) {
+  const std::vector<int> columns = centres(kShownWidth, vga::kWidth);
+  const std::vector<int> rows = centres(kShownHeight, vga::kHeight);
+  RgbImage shown{kShownWidth, kShownHeight, {}};
+  shown.pixels.reserve(static_cast<std::size_t>(kShownWidth) * kShownHeight);
+  for (const int row : rows) {
+    for (const int column : columns) {
+      shown.pixels.push_back(
+          picture[static_cast<std::size_t>(row) * vga::kWidth + static_cast<std::size_t>(column)]);
+    }
+  }
+  return shown;
+}
+
 bool write(const std::string& path, const Screen& screen) {
   try {
-    writePng(path, {vga::kWidth, vga::kHeight, rasterize(screen, true, kVgaRomFont)});
+    writePng(path, atFourByThree(rasterize(screen, true, kVgaRomFont)));
     return true;
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";

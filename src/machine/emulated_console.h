@@ -1,7 +1,8 @@
 #pragma once
 // The period machine behind every console: the screen model, the emulated clock and its
-// costs, the random generator, the type-ahead queue and the tone timing. A platform
-// console derives from it and supplies only what touches the outside world.
+// costs, the random generator, the type-ahead queue and the tone timing. The two consoles
+// derive from it and supply only what comes from outside the machine: the host console
+// from a platform's Host, the memory console from a test's script.
 #include <cstdint>
 
 #include "machine/key_buffer.h"
@@ -42,7 +43,8 @@ class EmulatedConsole : public TextConsole {
   // How many keys wait in the type-ahead queue.
   std::size_t queuedKeys() const { return keys_.size(); }
 
-  // The length of a tone of `duration` ticks (1/18.2 s each).
+  // The length of a tone of `duration` ticks (1/18.2 s each): the one length of a tick, for
+  // the hosts' speakers too.
   static std::int64_t toneNanoseconds(int duration);
   // Rounds a numeric argument to the nearest integer, ties to even; throws
   // IllegalFunctionCall for a value no integer argument can take.

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "machine/exit_status.h"
+#include "machine/pc_keys.h"
 #include "machine/screen.h"
 
 namespace korvald {
@@ -20,15 +23,27 @@ class HostUnavailable : public std::runtime_error {
 // Something that happened outside the machine while the host waited.
 struct HostEvent {
   enum class Kind {
-    Key,      // `key` was typed: a key text for the type-ahead queue
+    Key,      // `text` was typed: a key text for the type-ahead queue
     End,      // the program must end with `status` (Ctrl+Break, a signal, a closed window)
     Redraw,   // the host lost its picture (a resize): present the screen again
     Resumed,  // real time went on without the machine (a suspension, a hold): present the
               // screen again and take up the pace from now
   };
   Kind kind = Kind::Key;
-  std::string key;
+  std::string text;
   int status = 0;
+
+  static HostEvent key(std::string typed) { return {Kind::Key, std::move(typed), 0}; }
+  static HostEvent end(int exitStatus) { return {Kind::End, {}, exitStatus}; }
+  static HostEvent redraw() { return {Kind::Redraw, {}, 0}; }
+  static HostEvent resumed() { return {Kind::Resumed, {}, 0}; }
+  // What a key from the keyboard tells the console: Ctrl+Break ends the program with
+  // exit_status::kCtrlBreak, any other key is typed. Ctrl+Z is for a host to answer
+  // before, where it can stop the program.
+  static HostEvent fromKey(KeyEvent pressed) {
+    if (pressed.kind == KeyEvent::Kind::Break) return end(exit_status::kCtrlBreak);
+    return key(std::move(pressed.key));
+  }
 };
 
 class Host {
@@ -46,7 +61,8 @@ class Host {
   // True while input has begun that is not a whole key yet (a half-read escape sequence):
   // the console must not slow its looks at the host then.
   virtual bool keyPending() const { return false; }
-  // A tone of `frequency` hertz for `duration` ticks of 1/18.2 s starts now.
+  // A tone of `frequency` hertz for `duration` ticks of 1/18.2 s starts now (as long as
+  // EmulatedConsole::toneNanoseconds says, the one length of a tick).
   virtual void soundTone(int frequency, int duration) = 0;
   // Nanoseconds on a steady clock.
   virtual std::int64_t monotonicNanoseconds() = 0;

@@ -44,7 +44,7 @@ void HostConsole::takeInput(std::int64_t nanoseconds) {
   for (HostEvent& event : events) {
     switch (event.kind) {
       case HostEvent::Kind::Key:
-        typeAhead().push(std::move(event.key));  // lost when the queue is full
+        typeAhead().push(std::move(event.text));  // lost when the queue is full
         ++keysArrived_;
         break;
       case HostEvent::Kind::End:

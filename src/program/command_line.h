@@ -1,8 +1,8 @@
 #pragma once
 // The program's command line: what it asks for, the help and version texts, and the
 // statuses it lists (machine/exit_status.h names them). It decides before any host is
-// opened, so a wrong argument never touches the terminal. An option a later host needs is one more entry in
-// the table in command_line.cpp and one more field here.
+// opened, so a wrong argument never touches the terminal. An option a later host needs is
+// one more entry in the table in command_line.cpp and one more field here.
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,7 +32,7 @@ struct Features {
 // first one given counts.
 CommandLine parseCommandLine(std::span<const std::string_view> arguments, Features features = {});
 
-// "korvald 1.0.0": the name and the version the build was configured with.
+// "korvald 1.1.0": the name and the version the build was configured with.
 std::string versionText();
 
 // The usage summary --help prints: what the game is, its keys, its options and its exit

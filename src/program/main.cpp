@@ -1,17 +1,18 @@
-// Reads the command line, then plays the game on the terminal, or in a window where the
-// build has one.
+// Reads the command line, then plays the game on the terminal; in a build with the window,
+// hands over to the window program when the window is wanted. This program itself loads
+// nothing of the window.
 #include <cstdio>
-#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "machine/exit_status.h"
-#include "platform/terminal/terminal_host.h"
+#include "platform/terminal/open_terminal.h"
 #include "program/command_line.h"
+#include "program/command_reply.h"
+#include "program/host_choice.h"
 #include "program/run_game.h"
-#ifdef KORVALD_HAVE_WINDOW
-#include "platform/window/window_start.h"
-#endif
+#include "program/window_program.h"
 
 int main(int argc, char** argv) {
   using namespace korvald;
@@ -22,23 +23,16 @@ int main(int argc, char** argv) {
 #endif
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLine line = parseCommandLine(arguments, kFeatures);
-  switch (line.action) {
-    case CommandLine::Action::kShowHelp:
-      std::fputs(helpText(kFeatures).c_str(), stdout);
-      return exit_status::kSuccess;
-    case CommandLine::Action::kShowVersion:
-      std::puts(versionText().c_str());
-      return exit_status::kSuccess;
-    case CommandLine::Action::kRefuse:
-      std::fprintf(stderr, "%s\n", refusalText(line, kFeatures).c_str());
-      return exit_status::kUsage;
-    case CommandLine::Action::kPlay:
-      break;
+  if (const auto status = replyWithoutPlaying(line, kFeatures)) return *status;
+  if (kFeatures.window && chooseHost(line.window).window) {
+    char name[] = "korvald";
+    char* const nameOnly[] = {name, nullptr};
+    const std::string failure = startWindowProgram(argc > 0 ? argv : nameOnly);
+    if (line.window) {
+      std::fprintf(stderr, "korvald: %s\n", failure.c_str());
+      return exit_status::kNoHost;
+    }
+    // No terminal and no window program: the terminal says why it cannot play.
   }
-#ifdef KORVALD_HAVE_WINDOW
-  if (const WindowStart start = windowStart(line.window, line.mute); start.window) {
-    return runGame([&] { return openWindow(start); });
-  }
-#endif
-  return runGame([] { return std::make_unique<TerminalHost>(); });
+  return runGame(openTerminal);
 }

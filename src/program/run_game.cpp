@@ -25,15 +25,18 @@ Ending playGame(TextConsole& console) {
   }
 }
 
+Ending playOnHost(Host& host, MachineCosts costs) {
+  HostConsole console(host, costs);
+  Ending ending = playGame(console);
+  console.finish();
+  return ending;
+}
+
 int runGame(const std::function<std::unique_ptr<Host>()>& openHost, MachineCosts costs) {
   Ending ending;
   try {
     std::unique_ptr<Host> host = openHost();
-    {
-      HostConsole console(*host, costs);
-      ending = playGame(console);
-      console.finish();
-    }
+    ending = playOnHost(*host, costs);
     host.reset();  // the display is given back before anything is said on standard error
   } catch (const HostUnavailable& error) {
     ending = {exit_status::kNoHost, std::string("korvald: ") + error.what()};

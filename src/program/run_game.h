@@ -21,6 +21,10 @@ struct Ending {
 // after an internal error.
 Ending playGame(TextConsole& console);
 
+// Plays the game on an open host through the host console until it ends, shows the last
+// screen there, and returns how it ended. Every front end plays this way.
+Ending playOnHost(Host& host, MachineCosts costs = kPeriodMachine);
+
 // Opens a host, plays the game on it, gives the host back (its last screen kept), prints
 // the ending's message on standard error and returns the exit status; 1 when the host
 // cannot be opened.

@@ -1,6 +1,5 @@
 // Plays the game in the page, again and again: each time the program ends, its last screen
 // stays and the page's "Play again" starts it afresh from the monitor-type prompt.
-#include "machine/host_console.h"
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
 #include "program/run_game.h"
@@ -11,9 +10,7 @@ int main() {
     Ending ending;
     {
       WebHost host;
-      HostConsole console(host);
-      ending = playGame(console);
-      console.finish();
+      ending = playOnHost(host);
     }
     page::waitForPlayAgain(ending.message);
   }

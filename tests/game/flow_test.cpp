@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "game/ui/observing_console.h"
-#include "game/ui/ui_test_support.h"
+#include "observing_console.h"
 #include "test_keys.h"
+#include "ui_test_support.h"
 
 namespace korvald {
 namespace {
 
-using testing::ExpectedScreen;
-using testing::repeat;
-using testing::Stop;
+using test_support::ExpectedScreen;
+using test_support::repeat;
+using test_support::Stop;
 
 std::string numberText(int value) {
   char text[16];
@@ -38,7 +38,7 @@ ExpectedScreen playfield(int shipX, int level, int points, int lives) {
   return s;
 }
 
-class ProgramFlow : public ::testing::Test {
+class ProgramFlow : public testing::Test {
  protected:
   ProgramFlow() { memory.setIdleLimit(0.5); }
 
@@ -81,7 +81,7 @@ class ProgramFlow : public ::testing::Test {
   }
 
   MemoryConsole memory;
-  testing::ObservingConsole console{memory};
+  test_support::ObservingConsole console{memory};
   Game game{console};
   int exitStatus = -1;
 };
@@ -159,9 +159,9 @@ TEST_F(ProgramFlow, QuitDialogChoiceOneAndMenuQuitEndTheProgramWithStatusZero) {
   EXPECT_EQ(exitStatus, 0);
   EXPECT_EQ(memory.text(13, 30, 20), "    3)  Huh?        ");  // the screen stays as it was
 
-  testing::ObservedGame second;
+  test_support::ObservedGame second;
   second.memory.typeKeys({"m", " ", "4"});
-  EXPECT_TRUE(testing::endsProgramWith(0, [&] { second.game.startUp(); }));
+  EXPECT_TRUE(test_support::endsProgramWith(0, [&] { second.game.startUp(); }));
   EXPECT_EQ(second.memory.text(6, 35, 11), " GAME MENU ");
 }
 

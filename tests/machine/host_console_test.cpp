@@ -53,10 +53,6 @@ class FakeHost final : public Host {
   std::uint64_t shown_ = ~std::uint64_t{0};
 };
 
-HostEvent key(std::string text) {
-  return {HostEvent::Kind::Key, std::move(text), 0};
-}
-
 TEST(HostConsole, RealTimeFollowsTheMachineAtMostSixtyFramesASecond) {
   FakeHost host;
   HostConsole console(host, kCosts);
@@ -74,8 +70,9 @@ TEST(HostConsole, RealTimeFollowsTheMachineAtMostSixtyFramesASecond) {
 
 TEST(HostConsole, KeysReachTheQueueAndAnEndingEndsTheProgram) {
   FakeHost host;
-  host.arriving = {
-      {100 * kMs, key("6")}, {200 * kMs, key(" ")}, {300 * kMs, {HostEvent::Kind::End, {}, 143}}};
+  host.arriving = {{100 * kMs, HostEvent::key("6")},
+                   {200 * kMs, HostEvent::key(" ")},
+                   {300 * kMs, HostEvent::end(143)}};
   HostConsole console(host, kCosts);
   std::vector<std::string> keys;
   try {
@@ -90,9 +87,18 @@ TEST(HostConsole, KeysReachTheQueueAndAnEndingEndsTheProgram) {
   EXPECT_EQ(host.now, 300 * kMs);
 }
 
+TEST(HostConsole, AKeyboardsKeyIsTypedAndItsCtrlBreakEndsTheProgramWith130) {
+  const HostEvent typed = HostEvent::fromKey({KeyEvent::Kind::Key, extendedKey(scan::kLeft)});
+  EXPECT_EQ(typed.kind, HostEvent::Kind::Key);
+  EXPECT_EQ(typed.text, extendedKey(scan::kLeft));
+  const HostEvent ended = HostEvent::fromKey({KeyEvent::Kind::Break, {}});
+  EXPECT_EQ(ended.kind, HostEvent::Kind::End);
+  EXPECT_EQ(ended.status, 130);
+}
+
 TEST(HostConsole, WaitingAtAPromptLooksInSeldomAndAKeyEndsTheWaitAtOnce) {
   FakeHost host;
-  host.arriving = {{2000 * kMs, key("c")}};
+  host.arriving = {{2000 * kMs, HostEvent::key("c")}};
   HostConsole console(host, kCosts);
   console.printText("Moniter Type: ");
   while (console.readKey().empty()) console.busyWait(100);
@@ -106,7 +112,7 @@ TEST(HostConsole, WaitingAtAPromptLooksInSeldomAndAKeyEndsTheWaitAtOnce) {
 TEST(HostConsole, AfterAResumeTheMachineTakesUpThePaceFromThenWithoutRacing) {
   FakeHost host;
   // Suspended for 0.2 s at 0.1 s: too short a lag for the pace to give up catching up.
-  host.arriving = {{100 * kMs, {HostEvent::Kind::Resumed, {}, 0}, 200 * kMs}};
+  host.arriving = {{100 * kMs, HostEvent::resumed(), 200 * kMs}};
   HostConsole console(host, kCosts);
   while (console.emulatedSeconds() < 1.1) {
     console.printTextInline("x");

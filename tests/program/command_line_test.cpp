@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,15 @@ TEST(CommandLine, TheHelpNamesEveryOptionKeyAndExitStatus) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(help.back(), '\n');
+}
+
+// A terminal of 80 columns wraps a line of 80 characters or more.
+TEST(CommandLine, EveryLineOfTheHelpFitsIn80Columns) {
+  for (const Features features : {Features{false}, Features{true}}) {
+    SCOPED_TRACE(features.window ? "with the window" : "without the window");
+    std::istringstream lines(helpText(features));
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
+  }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/ui/observing_console.h"
+#include "observing_console.h"
 
 // Live heap blocks and bytes, counted by replacing the global allocation functions.
 namespace {
@@ -66,7 +66,7 @@ struct Measure {
 
 TEST(Soak, TenThousandTripsFromAGameToTheMenuAndBackGrowNothing) {
   constexpr int kTrips = 10'000;
-  testing::ObservedGame program;
+  test_support::ObservedGame program;
   program.memory.setTimeLimit(1e7);
   program.memory.setIdleLimit(1e7);
 
@@ -184,7 +184,7 @@ TEST(Soak, RandomKeysThroughTheWholeProgramKeepEveryInvariant) {
 
   // Each program that ends is followed by a fresh one, until the stream is used up.
   while (keysSent < kKeys) {
-    testing::ObservedGame program;
+    test_support::ObservedGame program;
     program.memory.setIdleLimit(1e9);
     program.memory.setTimeLimit(1e6);
     double lastRead = 0;
@@ -225,7 +225,7 @@ TEST(Soak, RandomKeysThroughTheWholeProgramKeepEveryInvariant) {
       FAIL() << broken.field << " " << broken.value << " at key " << keysSent;
     }
     emulatedSeconds += program.memory.emulatedSeconds();
-    if (::testing::Test::HasFatalFailure()) return;
+    if (testing::Test::HasFatalFailure()) return;
   }
   std::printf(
       "%d keys, %d programs (%d ended by themselves), %d games, %.0f points at most, %.0f s "

@@ -18,6 +18,7 @@ const types = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript",
   ".wasm": "application/wasm",
+  ".txt": "text/plain; charset=utf-8",
 };
 
 // Serves the page's folder on 127.0.0.1 at a free port; nothing outside it.

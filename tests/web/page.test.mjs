@@ -6,7 +6,7 @@ import path from "node:path";
 import { after, before, describe, test as nodeTest } from "node:test";
 import { KnownDevices } from "puppeteer-core";
 import {
-  canvasPixels, differingPixels, launchBrowser, nativeRaster, root, startServer,
+  canvasPixels, differingPixels, launchBrowser, nativeRaster, pageFolder, root, startServer,
 } from "./harness.mjs";
 
 const spy = fs.readFileSync(path.join(root, "tests/web/spy.js"), "utf8");
@@ -29,8 +29,9 @@ after(async () => {
   server?.server.close();
 });
 
-// A fresh page with the spy in it, its console errors collected.
-async function openPage({ device = null } = {}) {
+// A fresh page with the spy in it, its console errors collected; `onRequest`, if given,
+// answers each of its requests (puppeteer's request interception).
+async function openPage({ device = null, onRequest = null } = {}) {
   const context = await chromium.browser.createBrowserContext();
   const page = await context.newPage();
   if (device) {
@@ -44,6 +45,10 @@ async function openPage({ device = null } = {}) {
   });
   page.on("pageerror", (error) => errors.push(error.message));
   await page.evaluateOnNewDocument(spy);
+  if (onRequest) {
+    await page.setRequestInterception(true);
+    page.on("request", onRequest);
+  }
   await page.goto(server.url);
   return { page, errors, close: () => context.close() };
 }
@@ -161,8 +166,9 @@ describe("the page", () => {
 
   test("6 and 4 move the ship one column; the arrows do not scroll the page", async () => {
     const { page, close } = await openPage();
-    await page.setViewport({ width: 800, height: 400 });  // shorter than the page
     await startGame(page);
+    // The page fits its window; taller, the arrows, PageDown and the space bar would scroll it.
+    await page.evaluate(() => { document.body.style.minHeight = "300vh"; });
     const [first] = await shipColumns(page);
     await press(page, "6");
     await waitForShipAt(page, first + 1);
@@ -170,7 +176,12 @@ describe("the page", () => {
     await waitForShipAt(page, first + 3);
     await press(page, "4");
     await waitForShipAt(page, first + 2);
+    const from = await page.evaluate(() => window.__spy.keys.length);
     await press(page, "ArrowDown", "PageDown", " ");
+    const taken = (n) => window.__spy.keys.slice(n).map((key) => key.prevented);
+    await page.waitForFunction((n) => window.__spy.keys.slice(n).every((k) => k.prevented !== null),
+                               { polling: 20 }, from);
+    assert.deepEqual(await page.evaluate(taken, from), [true, true, true], "the page takes them");
     assert.equal(await page.evaluate(() => window.scrollY), 0);
     await close();
   });
@@ -202,6 +213,39 @@ describe("the page", () => {
     await page.reload();
     assert.equal(await page.$eval("#mute", (button) => button.textContent), "Sound: off");
     await page.click("#mute");  // sound on again for the next page of this context
+    await close();
+  });
+
+  test("the speaker sleeps once a tone has ended and wakes for the next within 10 ms",
+       async (t) => {
+    const { page, errors, close } = await openPage();
+    await waitForScreen(page, "");
+    await press(page, "c", " ");
+    await waitForScreen(page, "c ");
+    const delays = [];
+    for (let count = 1; count <= 3; ++count) {
+      await press(page, "x");
+      await page.waitForFunction((n) => window.__spy.oscillators[n - 1]?.startCalled != null,
+                                 { polling: 10, timeout: 5000 }, count);
+      const tone = await page.evaluate((n) => ({
+        ...window.__spy.oscillators[n - 1],
+        asked: performance.getEntriesByName("korvald-tone").at(-1)?.startTime,
+      }), count);
+      assert.equal(tone.frequency, 100);
+      assert.equal(tone.contextState, "running", "the tone starts in a running context");
+      // From the game's call to the moment the running context plays the tone's start.
+      const delay = tone.startCalled - tone.asked + Math.max(0, tone.start - tone.contextTime) * 1000;
+      delays.push(delay);
+      assert.ok(delay >= 0 && delay <= 10, `tone ${count} started ${delay} ms after it was asked`);
+
+      await page.waitForFunction(() => window.__spy.context.state === "suspended",
+                                 { polling: 20, timeout: kScreenTimeout });
+      // The context's time stands still while it sleeps: past the tone's end, it slept after.
+      const slept = await page.evaluate(() => window.__spy.context.currentTime);
+      assert.ok(slept >= tone.stop, `the context slept at ${slept} s, the tone ended at ${tone.stop} s`);
+    }
+    t.diagnostic(`tones started ${delays.map((d) => d.toFixed(1)).join(", ")} ms after they were asked`);
+    assert.deepEqual(errors, []);
     await close();
   });
 
@@ -319,6 +363,49 @@ describe("the page", () => {
     await close();
   });
 
+  test("the font's credits: a small line clear of the picture and the keys, on a desk and " +
+       "on a phone either way up, linking to the notice", async () => {
+    for (const device of [null, KnownDevices["Pixel 5"], KnownDevices["Pixel 5 landscape"]]) {
+      const name = device ? device.name : "desktop";
+      const { page, close } = await openPage({ device });
+      const layout = await page.evaluate(() => {
+        const box = (selector) => {
+          const r = document.querySelector(selector).getBoundingClientRect();
+          return { top: r.top, bottom: r.bottom, left: r.left, right: r.right };
+        };
+        const credits = document.getElementById("credits");
+        return {
+          text: credits.textContent.trim(),
+          link: credits.querySelector("a")?.href,
+          fontSize: parseFloat(getComputedStyle(credits).fontSize),
+          credits: box("#credits"),
+          others: [box("#screen"), box("#controls")],
+          width: innerWidth,
+          height: innerHeight,
+          scrollWidth: document.documentElement.scrollWidth,
+          scrollHeight: document.documentElement.scrollHeight,
+        };
+      });
+      assert.match(layout.text, /default8x16.*console-data.*GPL-2\.0/, name);
+      assert.ok(layout.fontSize < 16, `${name}: the credits are small (${layout.fontSize} px)`);
+      const { credits } = layout;
+      for (const other of layout.others) {
+        const apart = credits.bottom <= other.top || credits.top >= other.bottom ||
+                      credits.right <= other.left || credits.left >= other.right;
+        assert.ok(apart, `${name}: the credits ${JSON.stringify(credits)} overlap ` +
+                         JSON.stringify(other));
+      }
+      assert.ok(layout.scrollWidth <= layout.width && layout.scrollHeight <= layout.height,
+                `${name}: the page with its credits fits the screen`);
+      assert.ok(credits.left >= 0 && credits.right <= layout.width, `${name}: the credits fit across`);
+      const notice = await page.goto(layout.link);
+      assert.equal(notice.status(), 200, `${name}: the notice is there`);
+      assert.match(await page.$eval("body", (body) => body.textContent.replace(/\s+/g, " ")),
+                   /default8x16.*console-data.*GNU General Public License, version 2/, name);
+      await close();
+    }
+  });
+
   test("the whole game: prompt, title, menu, a hit, the quit dialog, Main Menu, DOS, " +
        "Play again",
        async (t) => {
@@ -375,17 +462,36 @@ describe("the page", () => {
     await close();
   });
 
-  test("a page that cannot load its program says so on the page", async () => {
-    const { page, close } = await openPage();
-    await page.setRequestInterception(true);
-    page.on("request", (request) => {
-      if (request.url().endsWith("korvald.wasm")) request.abort();
-      else request.continue();
-    });
-    await page.reload();
-    await page.waitForSelector("#message:not([hidden])", { timeout: kScreenTimeout });
-    const message = await page.$eval("#message", (text) => text.textContent);
-    assert.match(message, /stopped/);
-    await close();
+  test("a page that cannot load its program says so in a player's words, the details go " +
+       "to the console", async (t) => {
+    const wasm = fs.readFileSync(path.join(pageFolder, "korvald.wasm"));
+    const asWasm = (body) => ({ status: 200, contentType: "application/wasm", body });
+    const cases = [
+      { name: "korvald.wasm missing", file: "korvald.wasm", answer: { status: 404, body: "" } },
+      { name: "korvald.wasm cut short", file: "korvald.wasm",
+        answer: asWasm(wasm.subarray(0, wasm.length >> 1)) },
+      { name: "korvald.wasm garbage", file: "korvald.wasm",
+        answer: asWasm(Buffer.alloc(wasm.length, 0x5a)) },
+      { name: "the connection lost", file: "korvald.wasm", answer: null },
+      { name: "korvald.js missing", file: "korvald.js", answer: { status: 404, body: "" } },
+    ];
+    for (const { name, file, answer } of cases) {
+      const { page, errors, close } = await openPage({
+        onRequest: (request) => {
+          if (!request.url().endsWith("/" + file)) request.continue();
+          else if (answer) request.respond(answer);
+          else request.abort();
+        },
+      });
+      await page.waitForSelector("#message:not([hidden])", { timeout: kScreenTimeout });
+      assert.equal(await page.$eval("#message", (text) => text.textContent),
+                   "The game could not be loaded. Check your connection and reload the page.",
+                   name);
+      assert.equal(await page.$eval("#again", (button) => button.hidden), true, name);
+      const detail = errors.find((error) => /^Korvald could not be loaded: .*\S/.test(error));
+      assert.ok(detail, `${name}: the console has the details, not ${JSON.stringify(errors)}`);
+      t.diagnostic(`${name}: ${detail}`);
+      await close();
+    }
   });
 });

@@ -1,19 +1,29 @@
-// Put into every test page before its own script: records the page's tones, the frames it
-// draws (with whether a laser beam is on the screen) and the keys pressed, and reads the
-// canvas back as cells. The page itself knows nothing of it.
+// Put into every test page before its own script: records the page's tones (and the audio
+// context that plays them), the frames it draws (with whether a laser beam is on the
+// screen) and the keys pressed (with whether the page took them), and reads the canvas back
+// as cells. The page itself knows nothing of it.
 (() => {
-  const record = { oscillators: [], frames: [], keys: [] };
+  const record = { context: null, oscillators: [], frames: [], keys: [] };
   window.__spy = record;
 
   const Context = window.AudioContext;
   const createOscillator = Context.prototype.createOscillator;
   Context.prototype.createOscillator = function () {
+    record.context = this;
     const oscillator = createOscillator.call(this);
-    const entry = { type: null, frequency: null, start: null, stop: null };
+    // start and stop in the context's seconds; with the page's time of the start call and
+    // the context's time and state then, to tell when the tone really starts.
+    const entry = {
+      type: null, frequency: null, start: null, stop: null,
+      startCalled: null, contextTime: null, contextState: null,
+    };
     record.oscillators.push(entry);
     const start = oscillator.start;
     const stop = oscillator.stop;
     oscillator.start = function (when) {
+      entry.startCalled = performance.now();
+      entry.contextTime = this.context.currentTime;
+      entry.contextState = this.context.state;
       entry.type = oscillator.type;
       entry.frequency = oscillator.frequency.value;
       entry.start = when ?? this.context.currentTime;
@@ -48,7 +58,10 @@
     return putImageData.apply(this, arguments);
   };
   window.addEventListener("keydown", (event) => {
-    record.keys.push({ key: event.key, time: performance.now() });
+    const entry = { key: event.key, time: performance.now(), prevented: null };
+    record.keys.push(entry);
+    // Whether the page kept the browser from acting on it, once every handler has run.
+    setTimeout(() => { entry.prevented = event.defaultPrevented; });
   }, true);
 
   function canvasData() {

@@ -12,7 +12,7 @@ void Game::dropBomb() {
   if (state.bombRoll > state.bombChance) return;
 
   const auto wait = [this] {
-    for (state.k = 1; state.k <= state.bombDelay; state.k = state.k + 1) console.busyWait(100);
+    for (float count = 1; count <= state.bombDelay; count = count + 1) console.busyWait(100);
   };
   const std::string lowerHalf = "\xDC";  // ▄
   const std::string upperHalf = "\xDF";  // ▀
@@ -23,14 +23,14 @@ void Game::dropBomb() {
   wait();
   console.locate(state.enemyRow, state.enemyX);
   console.printText(" ");
-  for (state.i = state.enemyRow + 1; state.i <= 19; state.i = state.i + 1) {
-    console.locate(state.i, state.enemyX);
+  for (float row = state.enemyRow + 1; row <= 19; row = row + 1) {
+    console.locate(row, state.enemyX);
     console.printText(upperHalf);
     wait();
-    console.locate(state.i, state.enemyX);
+    console.locate(row, state.enemyX);
     console.printText(lowerHalf);
     wait();
-    console.locate(state.i, state.enemyX);
+    console.locate(row, state.enemyX);
     console.printText(" ");
   }
 

@@ -5,15 +5,15 @@ namespace korvald {
 // The beam climbs its full height and vanishes again before anything is decided: the
 // enemy stands still meanwhile, so the test can wait until the screen is clean.
 void Game::fireLaser() {
-  for (state.i = 19; state.i >= 2; state.i = state.i - 1) {
+  for (float row = 19; row >= 2; row = row - 1) {
     console.setColor(colors.blinkYellow, colors.red);
-    console.locate(state.i, state.shipX + 4);
+    console.locate(row, state.shipX + 4);
     console.printText("\xBA");  // ║
     console.busyWait(state.beamDelay);
   }
-  for (state.i = 19; state.i >= 2; state.i = state.i - 1) {
+  for (float row = 19; row >= 2; row = row - 1) {
     console.setColor(colors.lightBlue, colors.black);
-    console.locate(state.i, state.shipX + 4);
+    console.locate(row, state.shipX + 4);
     console.printText(" ");
     console.busyWait(state.beamDelay);
   }
@@ -25,8 +25,8 @@ void Game::fireLaser() {
   if (state.hitFlag == 1) {
     state.points = state.points + state.pointsPerHit;
     // One row deeper than the sprite, still in the erase colours of the beam.
-    for (state.i = state.enemyRow; state.i <= state.enemyRow + 4; state.i = state.i + 1) {
-      console.locate(state.i, state.enemyX);
+    for (float row = state.enemyRow; row <= state.enemyRow + 4; row = row + 1) {
+      console.locate(row, state.enemyX);
       console.printText(console.spaces(20));
     }
     respawnEnemy();

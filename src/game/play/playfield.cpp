@@ -29,10 +29,10 @@ void Game::drawPlayfield() {
   console.locate(1, 1);
   console.printText(fullBlocks + console.repeatChar(76, 223) + fullBlocks);
 
-  for (state.i = 2; state.i <= 22; state.i = state.i + 1) {
-    console.locate(state.i, 1);
+  for (float row = 2; row <= 22; row = row + 1) {
+    console.locate(row, 1);
     console.printText(walls);
-    console.locate(state.i, 79);
+    console.locate(row, 79);
     console.printText(walls);
   }
 

@@ -19,8 +19,8 @@ void Game::selectColorScheme() {
 
   console.locate(4, 20);
   console.printText(state.boxTopSingle);
-  for (state.i = 5; state.i <= 10; ++state.i) {
-    console.locate(state.i, 20);
+  for (float row = 5; row <= 10; ++row) {
+    console.locate(row, 20);
     console.printText(state.boxSideSingle);
   }
   console.locate(11, 20);

@@ -19,9 +19,9 @@ struct GameState {
   std::string boxBottomDouble;
   std::string boxBottomSingle;
 
-  std::string shipSprite;                   // 9 characters, drawn on row 20 from shipX
-  std::array<std::string, 4> enemySpriteA;  // flying right; assigned by the title sequence
-  std::array<std::string, 4> enemySpriteB;  // flying left: A mirrored
+  std::string shipSprite;                       // 9 characters, drawn on row 20 from shipX
+  std::array<std::string, 4> enemySpriteRight;  // flying right; assigned by the title sequence
+  std::array<std::string, 4> enemySpriteLeft;   // flying left: the right one mirrored
 
   float shipX = 0;
   float enemyX = 0;
@@ -33,9 +33,7 @@ struct GameState {
   float bombChance = 0;
   float bombDelay = 0;
   float bombMinLevel = 0;
-  float i = 0;
   std::string key;  // the last key read; "" when none was waiting
-  float j = 0;
   float points = 0;
   float level = 0;
   float hitFlag = 0;
@@ -44,7 +42,6 @@ struct GameState {
   float spawnFraction = 0;
   float spawnRoll = 0;
   float bombRoll = 0;
-  float k = 0;
 };
 
 // Colour roles, named after the colour each holds on a colour monitor.

@@ -25,14 +25,14 @@ constexpr std::array<SpinnerFrame, 4> kSpinner{{
     {"│", "│"},
 }};
 
-// Both sets of enemy rows; set B is set A mirrored.
-constexpr std::array<std::string_view, 4> kEnemyRight{
+// The enemy flying right and flying left: each the other mirrored.
+constexpr std::array<std::string_view, 4> kEnemySpriteRight{
     "             ▄██▄▄ ",
     "          ▄▄████▄▄ ",
     "    ▄▄▄███████▀▀   ",
     " ▀▀▀▀▀▀▀▀▀▀▀▀      ",
 };
-constexpr std::array<std::string_view, 4> kEnemyLeft{
+constexpr std::array<std::string_view, 4> kEnemySpriteLeft{
     " ▄▄██▄             ",
     " ▄▄████▄▄          ",
     "   ▀▀███████▄▄▄    ",
@@ -107,12 +107,12 @@ void Game::runTitleSequence() {
 
   console.setColor(colors.lightGreen, colors.black);
   for (int row = 0; row < 4; ++row) {
-    state.enemySpriteA[row] = cp437::fromUtf8(kEnemyRight[row]);
-    state.enemySpriteB[row] = cp437::fromUtf8(kEnemyLeft[row]);
+    state.enemySpriteRight[row] = cp437::fromUtf8(kEnemySpriteRight[row]);
+    state.enemySpriteLeft[row] = cp437::fromUtf8(kEnemySpriteLeft[row]);
   }
   for (int row = 0; row < 4; ++row) {
     console.locate(4 + row, 30);
-    console.printText(state.enemySpriteA[row]);
+    console.printText(state.enemySpriteRight[row]);
   }
 
   console.setColor(colors.brightWhite);

@@ -4,11 +4,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+
+#include "machine/real_clock.h"
 
 namespace korvald {
 namespace {
@@ -200,7 +201,7 @@ PosixTerminal::Size PosixTerminal::size() const {
 }
 
 void PosixTerminal::ending() {
-  if (endingDeadline_ < 0) endingDeadline_ = monotonicNow() + kEndingNanoseconds;
+  if (endingDeadline_ < 0) endingDeadline_ = real_clock::steadyNanoseconds() + kEndingNanoseconds;
 }
 
 bool PosixTerminal::write(std::string_view bytes) {
@@ -247,9 +248,9 @@ bool PosixTerminal::writeAtOnce(std::string_view& bytes) {
 bool PosixTerminal::waitUntilWritable() {
   int milliseconds = -1;
   if (endingDeadline_ >= 0) {
-    const std::int64_t left = endingDeadline_ - monotonicNow();
+    const std::int64_t left = endingDeadline_ - real_clock::steadyNanoseconds();
     if (left <= 0) return false;
-    milliseconds = static_cast<int>((left + 999'999) / 1'000'000);
+    milliseconds = static_cast<int>(real_clock::millisecondsRoundedUp(left));
   }
   pollfd fds[3] = {{STDOUT_FILENO, POLLOUT, 0}, {pipeRead_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
   if (::poll(fds, 3, milliseconds) <= 0) return true;  // a signal, or the time is up: look again
@@ -299,7 +300,7 @@ PosixTerminal::Wake PosixTerminal::wait(std::int64_t nanoseconds, std::string& i
   // Rounded up: a wait is never shorter than asked, so a caller never polls in a loop
   // with nothing left to wait for.
   const int milliseconds =
-      nanoseconds < 0 ? -1 : static_cast<int>((nanoseconds + 999'999) / 1'000'000);
+      nanoseconds < 0 ? -1 : static_cast<int>(real_clock::millisecondsRoundedUp(nanoseconds));
   if (::poll(fds, 2, milliseconds) < 0) return wake;  // EINTR: the signal is in the pipe
   if (fds[1].revents & POLLIN) {
     drainSignals();
@@ -318,20 +319,6 @@ PosixTerminal::Wake PosixTerminal::wait(std::int64_t nanoseconds, std::string& i
     wake.hangUp = true;
   }
   return wake;
-}
-
-std::int64_t PosixTerminal::monotonicNow() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
-
-double PosixTerminal::localSecondsSinceMidnight() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  ::localtime_r(&now.tv_sec, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec * 1e-9;
 }
 
 }  // namespace korvald

@@ -71,11 +71,6 @@ class PosixTerminal {
 
   static constexpr std::int64_t kEndingNanoseconds = 100'000'000;
 
-  // Nanoseconds on the monotonic clock.
-  static std::int64_t monotonicNow();
-  // Local time of day in seconds.
-  static double localSecondsSinceMidnight();
-
  private:
   void enterRawMode();
   void leaveRawMode();
@@ -99,7 +94,7 @@ class PosixTerminal {
   // What came while a write waited, for the next wait().
   Wake pending_;
   std::string pendingInput_;
-  std::int64_t endingDeadline_ = -1;  // monotonic; -1 while not ending
+  std::int64_t endingDeadline_ = -1;  // on the steady clock; -1 while not ending
   int pipeRead_ = -1;
   int pipeWrite_ = -1;
   int pictureRows_ = 0;

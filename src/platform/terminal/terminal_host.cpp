@@ -69,7 +69,7 @@ void TerminalHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events
 void TerminalHost::look(std::int64_t nanoseconds, std::vector<HostEvent>& events, bool keysCount) {
   const PosixTerminal::Wake wake = terminal_.wait(nanoseconds, input_);
   for (const int number : wake.signals) handleSignal(number, events);
-  const std::int64_t now = PosixTerminal::monotonicNow();
+  const std::int64_t now = real_clock::steadyNanoseconds();
   if (!input_.empty()) {
     decoder_.feed(input_, now, keys_);
     input_.clear();
@@ -79,16 +79,17 @@ void TerminalHost::look(std::int64_t nanoseconds, std::vector<HostEvent>& events
   std::vector<KeyEvent> keys;
   keys.swap(keys_);
   for (KeyEvent& key : keys) {
-    if (key.kind == KeyEvent::Kind::Break) {
-      end(exit_status::kCtrlBreak, events);
-      return;
-    }
     if (key.kind == KeyEvent::Kind::Suspend) {
       if (terminal_.suspend()) suspended(events);
-    } else if (keysCount) {
-      // Keys typed at the notice would reach a game no one sees.
-      events.push_back({HostEvent::Kind::Key, std::move(key.key), 0});
+      continue;
     }
+    HostEvent event = HostEvent::fromKey(std::move(key));
+    if (event.kind == HostEvent::Kind::End) {
+      end(event.status, events);
+      return;
+    }
+    // Keys typed at the notice would reach a game no one sees.
+    if (keysCount) events.push_back(std::move(event));
   }
   if (wake.hangUp) end(exit_status::ofSignal(SIGHUP), events);
 }
@@ -101,7 +102,7 @@ void TerminalHost::handleSignal(int number, std::vector<HostEvent>& events) {
       if (holding_) {
         if (tooSmall_) showNotice();
       } else {
-        events.push_back({HostEvent::Kind::Redraw, {}, 0});
+        events.push_back(HostEvent::redraw());
       }
       break;
     case SIGTSTP:
@@ -119,7 +120,7 @@ void TerminalHost::handleSignal(int number, std::vector<HostEvent>& events) {
 void TerminalHost::end(int status, std::vector<HostEvent>& events) {
   // The last frame and the restore must not wait long for a terminal that has stalled.
   terminal_.ending();
-  events.push_back({HostEvent::Kind::End, {}, status});
+  events.push_back(HostEvent::end(status));
 }
 
 void TerminalHost::suspended(std::vector<HostEvent>& events) {
@@ -128,7 +129,7 @@ void TerminalHost::suspended(std::vector<HostEvent>& events) {
   if (holding_) {
     if (tooSmall_) showNotice();
   } else {
-    events.push_back({HostEvent::Kind::Resumed, {}, 0});
+    events.push_back(HostEvent::resumed());
   }
 }
 
@@ -156,7 +157,7 @@ void TerminalHost::holdWhileTooSmall(std::vector<HostEvent>& events) {
   }
   holding_ = false;
   renderer_.invalidate();
-  events.push_back({HostEvent::Kind::Resumed, {}, 0});
+  events.push_back(HostEvent::resumed());
 }
 
 void TerminalHost::showNotice() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "machine/host.h"
+#include "machine/real_clock.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/posix_terminal.h"
 #include "platform/terminal/renderer.h"
@@ -24,8 +25,8 @@ class TerminalHost final : public Host {
   void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override;
   bool keyPending() const override { return decoder_.waiting(); }
   void soundTone(int frequency, int duration) override;
-  std::int64_t monotonicNanoseconds() override { return PosixTerminal::monotonicNow(); }
-  double localSecondsSinceMidnight() override { return PosixTerminal::localSecondsSinceMidnight(); }
+  std::int64_t monotonicNanoseconds() override { return real_clock::steadyNanoseconds(); }
+  double localSecondsSinceMidnight() override { return real_clock::localSecondsSinceMidnight(); }
 
  private:
   // `utf8`: the locale's character set is UTF-8; else the terminal gets 7-bit bytes only.

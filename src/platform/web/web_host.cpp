@@ -10,6 +10,7 @@
 #include "machine/cp437.h"
 #include "machine/emulated_console.h"
 #include "machine/pc_keys.h"
+#include "machine/real_clock.h"
 #include "machine/vga_font.h"
 #include "platform/web/page.h"
 
@@ -94,7 +95,7 @@ bool WebHost::takeKeys(std::vector<HostEvent>& events) {
   bool any = false;
   for (int key = page::takeKey(); key != 0; key = page::takeKey()) {
     if (std::optional<std::string> text = keyText(key)) {
-      events.push_back({HostEvent::Kind::Key, std::move(*text), 0});
+      events.push_back(HostEvent::key(std::move(*text)));
       any = true;
     }
   }
@@ -104,9 +105,8 @@ bool WebHost::takeKeys(std::vector<HostEvent>& events) {
 void WebHost::sleep(std::int64_t nanoseconds) {
   // Browsers count timeouts in whole milliseconds and cut off the rest: rounded down, the
   // sleep would end just short of the frame and take a second wake-up to finish.
-  constexpr std::int64_t kMillisecond = 1'000'000;
   const std::int64_t milliseconds =
-      (std::max<std::int64_t>(nanoseconds, 0) + kMillisecond - 1) / kMillisecond;
+      real_clock::millisecondsRoundedUp(std::max<std::int64_t>(nanoseconds, 0));
   page::sleep(static_cast<double>(milliseconds));
   lastSleep_ = monotonicNanoseconds();
 }
@@ -121,7 +121,7 @@ void WebHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) {
       // Real time goes on without the game; it takes up its pace again when seen.
       page::waitUntilShown();
       lastSleep_ = monotonicNanoseconds();
-      events.push_back({HostEvent::Kind::Resumed, {}, 0});
+      events.push_back(HostEvent::resumed());
       takeKeys(events);
       return;
     }

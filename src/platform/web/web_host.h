@@ -17,17 +17,19 @@ class WebHost final : public Host {
   int framesPerSecond() const override { return vga::kRefreshesPerSecond; }
   bool present(const Screen& screen) override;
   // Sleeps the time asked in the browser's event loop, back early when a key comes; turns
-  // the blink phase meanwhile. While the tab is hidden it holds the game, then reports
-  // Resumed.
+  // the blink phase meanwhile. A game that never waits still gives the browser a turn
+  // every 50 ms. While the tab is hidden it holds the game, then reports Resumed.
   void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override;
   void soundTone(int frequency, int duration) override;
   std::int64_t monotonicNanoseconds() override;
   double localSecondsSinceMidnight() override;
 
  private:
+  // Moves the keys the page has queued into `events`, leaving out those code page 437
+  // lacks; true when any reached it.
   bool takeKeys(std::vector<HostEvent>& events);
+  // Gives the browser its turn for `nanoseconds`, rounded up to whole milliseconds.
   void sleep(std::int64_t nanoseconds);
-  // Refreshes of the text mode since the host began, as its picture counts them.
   // Redraws the canvas when the picture of the last screen changed.
   bool show(std::int64_t now);
 
@@ -37,7 +39,7 @@ class WebHost final : public Host {
   // The console's screen as last presented; the console that owns it is the one waiting.
   const Screen* screen_ = nullptr;
   std::int64_t start_ = 0;
-  std::int64_t lastSleep_ = 0;
+  std::int64_t lastSleep_ = 0;  // when the browser last had its turn
 };
 
 }  // namespace korvald

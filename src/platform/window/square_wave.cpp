@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "machine/emulated_console.h"
+
 namespace korvald {
+
+std::int64_t SquareWave::samplesOf(int duration) {
+  return std::llround(static_cast<double>(EmulatedConsole::toneNanoseconds(duration)) *
+                      kSampleRate * 1e-9);
+}
 
 void SquareWave::start(int frequency, int duration) {
   // Above what a speaker gives and an ear hears, or below one cycle a second: silence.
   const bool audible = frequency >= 1 && frequency <= 20000 && duration > 0;
-  const std::int64_t length =
-      audible ? std::llround(duration / 18.2 * kSampleRate) : std::int64_t{0};
+  const std::int64_t length = audible ? samplesOf(duration) : std::int64_t{0};
   if (length == 0) {
     // Silenced at once would click; a tone still sounding ramps down instead.
     if (sounding()) length_ = std::min(length_, position_ + kRampSamples);

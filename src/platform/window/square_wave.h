@@ -14,6 +14,9 @@ class SquareWave {
   static constexpr std::int16_t kAmplitude = 6000;
   static constexpr int kRampSamples = kSampleRate * 4 / 1000;
 
+  // The samples a tone of `duration` ticks lasts (at most 65535, as the console plays
+  // them), to the nearest: the machine's tone length at the sample rate.
+  static std::int64_t samplesOf(int duration);
   // A tone of `frequency` hertz for `duration` ticks of 1/18.2 s starts with the next
   // sample. A tone still sounding gives way to it without a break in the wave.
   void start(int frequency, int duration);

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <string>
 #include <thread>
 
 #include "machine/exit_status.h"
 #include "machine/vga_font.h"
+#include "platform/window/window_icon.h"
 
 namespace korvald {
 namespace {
@@ -69,6 +69,14 @@ WindowHost::WindowHost(Options options) : picture_(kVgaRomFont) {
     throw HostUnavailable("cannot open a window: " + error);
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  if (!kWindowIcon.pixels.empty()) {
+    // The surface only lends SDL the pixels, which it copies into the window's icon.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(kWindowIcon.pixels.data()), kWindowIcon.width,
+        kWindowIcon.height, 32, kWindowIcon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon) SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
   if (!options.mute) openAudio();
   start_ = monotonicNanoseconds();
   drawAll();
@@ -110,22 +118,6 @@ void WindowHost::soundTone(int frequency, int duration) {
   SDL_LockAudioDevice(audio_);
   wave_.start(frequency, duration);
   SDL_UnlockAudioDevice(audio_);
-}
-
-std::int64_t WindowHost::monotonicNanoseconds() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-double WindowHost::localSecondsSinceMidnight() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const double fraction =
-      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
 bool WindowHost::blinkPhaseAt(std::int64_t now) const {
@@ -219,8 +211,8 @@ void WindowHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) 
     int milliseconds = -1;  // no end: until an event comes
     if (until != kForever) {
       // Rounded up: waking early would only wait again.
-      milliseconds = static_cast<int>(std::min<std::int64_t>((until - now + 999'999) / 1'000'000,
-                                                             std::numeric_limits<int>::max()));
+      milliseconds = static_cast<int>(std::min<std::int64_t>(
+          real_clock::millisecondsRoundedUp(until - now), std::numeric_limits<int>::max()));
     }
     looked = true;
     if (until - now <= kFrame) {
@@ -249,7 +241,7 @@ void WindowHost::takeEvents(const SDL_Event& first, std::vector<HostEvent>& even
 void WindowHost::handle(const SDL_Event& event, std::vector<HostEvent>& events) {
   switch (event.type) {
     case SDL_QUIT:
-      events.push_back({HostEvent::Kind::End, {}, exit_status::kSuccess});
+      events.push_back(HostEvent::end(exit_status::kSuccess));
       return;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -277,13 +269,7 @@ void WindowHost::handle(const SDL_Event& event, std::vector<HostEvent>& events) 
     default:
       return;
   }
-  for (KeyEvent& key : keys_) {
-    if (key.kind == KeyEvent::Kind::Break) {
-      events.push_back({HostEvent::Kind::End, {}, exit_status::kCtrlBreak});
-    } else {
-      events.push_back({HostEvent::Kind::Key, std::move(key.key), 0});
-    }
-  }
+  for (KeyEvent& key : keys_) events.push_back(HostEvent::fromKey(std::move(key)));
   keys_.clear();
 }
 

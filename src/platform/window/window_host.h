@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "machine/host.h"
+#include "machine/real_clock.h"
 #include "machine/vga_raster.h"
 #include "platform/window/keyboard.h"
+#include "platform/window/open_window.h"
 #include "platform/window/scaler.h"
 #include "platform/window/square_wave.h"
 
@@ -18,9 +20,7 @@ namespace korvald {
 
 class WindowHost final : public Host {
  public:
-  struct Options {
-    bool mute = false;  // no sound at all, not even an audio device opened
-  };
+  using Options = WindowOptions;
 
   // Opens the window; throws HostUnavailable when there is no display. Without an audio
   // device the game plays on silently.
@@ -36,8 +36,8 @@ class WindowHost final : public Host {
   bool present(const Screen& screen) override;
   void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override;
   void soundTone(int frequency, int duration) override;
-  std::int64_t monotonicNanoseconds() override;
-  double localSecondsSinceMidnight() override;
+  std::int64_t monotonicNanoseconds() override { return real_clock::steadyNanoseconds(); }
+  double localSecondsSinceMidnight() override { return real_clock::localSecondsSinceMidnight(); }
 
   // For tests: the window, and the blink phase of the picture it shows.
   SDL_Window* window() const { return window_; }

@@ -56,7 +56,7 @@ TEST_F(Bomb, HitsTheShipOnlyUnderItsVisibleGlyphs) {
   const Case cases[] = {{4, 3, true},   {4, 4, false},  {57, 49, false}, {57, 50, true},
                         {57, 53, true}, {57, 56, true}, {57, 57, false}};
   for (const Case c : cases) {
-    SCOPED_TRACE(::testing::Message() << "column " << c.column << " shipX " << c.shipX);
+    SCOPED_TRACE(testing::Message() << "column " << c.column << " shipX " << c.shipX);
     ReadyGame ready;
     auto& [machine, g] = ready;
     machine.setClock(clockForRoll(5), false);

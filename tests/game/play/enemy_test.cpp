@@ -17,7 +17,7 @@ TEST_F(Enemy, APassFromEitherSideEndsBlankAtTheFarSide) {
     float level;
   };
   for (const Case c : {Case{1, 4, 53, 57, 6}, Case{0, 57, 54, 3, 6}, Case{1, 4, 53, 57, 5}}) {
-    SCOPED_TRACE(::testing::Message() << "direction " << c.direction << " level " << c.level);
+    SCOPED_TRACE(testing::Message() << "direction " << c.direction << " level " << c.level);
     ReadyGame ready;
     auto& [machine, g] = ready;
     g.state.level = c.level;
@@ -31,7 +31,7 @@ TEST_F(Enemy, APassFromEitherSideEndsBlankAtTheFarSide) {
       ASSERT_GE(g.state.enemyX, 4);  // drawn only at 4..57
       ASSERT_LE(g.state.enemyX, 57);
       const float drawnAt = g.state.enemyX;
-      const auto& sprite = c.direction == 1 ? g.state.enemySpriteA : g.state.enemySpriteB;
+      const auto& sprite = c.direction == 1 ? g.state.enemySpriteRight : g.state.enemySpriteLeft;
       g.enemyStep();
       ++steps;
       if (g.state.spawnRoll != -1) break;
@@ -58,7 +58,7 @@ TEST_F(Enemy, TheEndOfAPassBlanksTwentyColumnsInLightGreenOnBlack) {
     int end;  // enemyX after the last move
   };
   for (const Case c : {Case{1, 56, 57}, Case{0, 4, 3}}) {
-    SCOPED_TRACE(::testing::Message() << "direction " << c.direction);
+    SCOPED_TRACE(testing::Message() << "direction " << c.direction);
     ReadyGame ready;
     auto& [machine, g] = ready;
     g.state.level = 5;  // no bomb to draw over the block

@@ -22,7 +22,7 @@ TEST_F(Laser, HitsStrictlyInsideTheZoneOfTheEnemysNextColumn) {
   const Case cases[] = {{1, 0, false}, {1, 1, true}, {1, 19, true}, {1, 20, false},
                         {0, 0, false}, {0, 1, true}, {0, 19, true}, {0, 20, false}};
   for (const Case c : cases) {
-    SCOPED_TRACE(::testing::Message() << "direction " << c.direction << " offset " << c.beamOffset);
+    SCOPED_TRACE(testing::Message() << "direction " << c.direction << " offset " << c.beamOffset);
     ReadyGame ready;
     auto& [machine, g] = ready;
     g.state.enemyDirection = c.direction;
@@ -92,7 +92,7 @@ TEST_F(Laser, HitsAFreshlyRespawnedEnemyBeforeItIsDrawn) {
   };
   // Entry at 4: beam columns 5..23; entry at 57: 58..76.
   for (const Case c : {Case{50, 3}, Case{50, 19}, Case{51, 54}, Case{51, 70}}) {
-    SCOPED_TRACE(::testing::Message() << "roll " << c.roll << " shipX " << c.shipX);
+    SCOPED_TRACE(testing::Message() << "roll " << c.roll << " shipX " << c.shipX);
     ReadyGame ready;
     auto& [machine, g] = ready;
     machine.setClock(clockForRoll(c.roll), false);
@@ -127,7 +127,7 @@ TEST_F(LaserInFlight, ScoresAndWipesTheEnemyOnlyOnceTheBeamIsGone) {
       return;
     }
     for (int row = 5; row <= 8; ++row) {
-      const std::string& sprite = state.enemySpriteA[static_cast<std::size_t>(row - 5)];
+      const std::string& sprite = state.enemySpriteRight[static_cast<std::size_t>(row - 5)];
       for (int column = 30; column <= 48; ++column) {
         if (column == beam) continue;
         const auto code = static_cast<std::uint8_t>(sprite[static_cast<std::size_t>(column - 30)]);

@@ -15,7 +15,7 @@ using Monochrome = PlayTest;
 // pass. Looked at in every wait, while the beam and the bomb are up, after the bomb's hit
 // and at the end.
 TEST_F(Monochrome, EveryPartOfPlayTakesItsColoursFromTheTable) {
-  game.colors = testing::kMonochromeMonitor;
+  game.colors = test_support::kMonochromeMonitor;
   console.setColor(0, 1);  // the screen as the prompt leaves it
   console.clearScreen();
   std::string firstOff;  // the first cell seen in other colours, and when

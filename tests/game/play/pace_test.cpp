@@ -9,7 +9,7 @@ namespace {
 
 // The calibrated machine plays at its set paces, each within 10%: the action is still
 // under way at 90% of its goal and over by 110%.
-TEST(Pace, ShotPassAndBombKeepTheirPaceInEmulatedTime) {
+TEST(CalibratedPace, ShotPassAndBombKeepTheirPaceInEmulatedTime) {
   struct Case {
     const char* what;
     double goal;
@@ -42,7 +42,7 @@ TEST(Pace, ShotPassAndBombKeepTheirPaceInEmulatedTime) {
   };
   for (const Case& c : cases) {
     for (const double share : {0.9, 1.1}) {
-      SCOPED_TRACE(::testing::Message() << c.what << " at " << share);
+      SCOPED_TRACE(testing::Message() << c.what << " at " << share);
       ReadyGame ready;
       auto& [machine, g] = ready;
       c.setUp(g, machine);

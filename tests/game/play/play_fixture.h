@@ -9,23 +9,23 @@
 #include <utility>
 
 #include "game/game.h"
-#include "game/ui/observing_console.h"
-#include "game/ui/ui_test_support.h"
 #include "machine/cp437.h"
 #include "machine/memory_console.h"
 #include "machine/random_generator.h"
+#include "observing_console.h"
+#include "ui_test_support.h"
 
 namespace korvald::playtest {
 
-using testing::kEnemySpriteA;
-using testing::kEnemySpriteB;
+using test_support::kEnemySpriteA;
+using test_support::kEnemySpriteB;
 
 // As start-up leaves it, plus the enemy sprites.
 inline void prepareForPlay(Game& game) {
-  testing::prepareGame(game);
+  test_support::prepareGame(game);
   for (std::size_t row = 0; row < 4; ++row) {
-    game.state.enemySpriteA[row] = cp437::fromUtf8(kEnemySpriteA[row]);
-    game.state.enemySpriteB[row] = cp437::fromUtf8(kEnemySpriteB[row]);
+    game.state.enemySpriteRight[row] = cp437::fromUtf8(kEnemySpriteA[row]);
+    game.state.enemySpriteLeft[row] = cp437::fromUtf8(kEnemySpriteB[row]);
   }
 }
 
@@ -74,7 +74,7 @@ struct ReadyGame {
 
 // A game ready for play on an observing console: it forwards every call to `console`, and
 // a test may hook into it to look at the screen in the middle of an animation.
-class PlayTest : public ::testing::Test {
+class PlayTest : public testing::Test {
  protected:
   PlayTest() { prepareForPlay(game); }
 
@@ -85,7 +85,7 @@ class PlayTest : public ::testing::Test {
     return cellShows(console, row, column, foreground, background, blink);
   }
 
-  testing::ObservedGame program;
+  test_support::ObservedGame program;
   MemoryConsole& console = program.memory;
   Game& game = program.game;
   GameState& state = game.state;

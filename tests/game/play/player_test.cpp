@@ -34,7 +34,7 @@ TEST_F(PlayerTick, MovesOneColumnPerKeyWithinTheLaneAndRedrawsEveryTick) {
     g.state.shipX = c.from;
     machine.typeKeys(c.keys);
     g.playerTick();
-    SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to << " key " << g.state.key);
+    SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " key " << g.state.key);
     EXPECT_EQ(g.state.shipX, c.to);
     EXPECT_EQ(g.state.fireRequested, 0);
     const int at = static_cast<int>(c.to);
@@ -113,7 +113,7 @@ TEST_F(PlayerTick, GoesOnWithTheKeyThatClosedADialog) {
     machine.typeKeys(c.keys);
     machine.setIdleLimit(0.5);  // a dialog opened again would wait and stop the test
     const std::string last(*(c.keys.end() - 1));
-    SCOPED_TRACE(::testing::Message() << *c.keys.begin() << " then " << last);
+    SCOPED_TRACE(testing::Message() << *c.keys.begin() << " then " << last);
     EXPECT_NO_THROW(g.playerTick());
     EXPECT_TRUE(machine.scriptUsedUp());
     EXPECT_EQ(g.state.key, last);

@@ -14,8 +14,8 @@ TEST_F(Playfield, DrawsTheFrameAndTheShipOnAClearedScreen) {
   state.shipX = 40;
   game.drawPlayfield();
 
-  const std::string top = "██" + testing::repeat("▀", 76) + "██";
-  const std::string bottom = "██" + testing::repeat("▄", 76) + "██";
+  const std::string top = "██" + test_support::repeat("▀", 76) + "██";
+  const std::string bottom = "██" + test_support::repeat("▄", 76) + "██";
   EXPECT_EQ(console.rowText(1), top);
   EXPECT_EQ(console.rowText(23), bottom);
   for (int row = 2; row <= 22; ++row) {
@@ -23,7 +23,7 @@ TEST_F(Playfield, DrawsTheFrameAndTheShipOnAClearedScreen) {
     EXPECT_EQ(console.text(row, 1, 2), "▌▐");
     EXPECT_EQ(console.text(row, 79, 2), "▌▐");
   }
-  EXPECT_EQ(console.text(21, 3, 76), testing::repeat("▀", 76));
+  EXPECT_EQ(console.text(21, 3, 76), test_support::repeat("▀", 76));
   EXPECT_EQ(console.text(20, 40, 9), " ╓┼▄█▄┼╖ ");
   for (int column = 40; column <= 48; ++column) EXPECT_TRUE(shows(20, column, 9, 0));
 

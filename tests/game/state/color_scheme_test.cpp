@@ -24,7 +24,7 @@ bool operator==(const ColorTable& a, const ColorTable& b) {
                             b.brightWhite, b.blinkYellow};
 }
 
-class ColorSchemePrompt : public ::testing::Test {
+class ColorSchemePrompt : public testing::Test {
  protected:
   ColorSchemePrompt() {
     game.state.boxTopSingle = cp437::fromUtf8(" ┌────────────────────────────────────┐ ");
@@ -78,7 +78,7 @@ TEST_F(ColorSchemePrompt, ShowsTheFramedQuestionInYellowOnRedAndWaits) {
 }
 
 TEST_F(ColorSchemePrompt, IgnoresEveryOtherKeySilently) {
-  console.typeKeys({"1", "0", " ", "Q", "q", testing::kUp, "\r", "\x1b", "x", "N"});
+  console.typeKeys({"1", "0", " ", "Q", "q", test_support::kUp, "\r", "\x1b", "x", "N"});
   runUntilIdle();
   EXPECT_TRUE(console.scriptUsedUp());
   expectPromptShown();

@@ -23,7 +23,7 @@ std::vector<int> border(int left, int fill, int right) {
   return codes;
 }
 
-class StartUp : public ::testing::Test {
+class StartUp : public testing::Test {
  protected:
   // Start-up runs up to the monitor-type prompt, which waits for a key that never comes.
   StartUp() {
@@ -46,8 +46,8 @@ TEST_F(StartUp, BuildsTheBordersAndTheShip) {
   EXPECT_EQ(codesOf(s.boxBottomSingle), border(192, 196, 217));
   EXPECT_EQ(codesOf(s.shipSprite), (std::vector<int>{32, 214, 197, 220, 219, 220, 197, 183, 32}));
   // The enemy sprites belong to the title, which has not run yet.
-  for (const auto& row : s.enemySpriteA) EXPECT_TRUE(row.empty());
-  for (const auto& row : s.enemySpriteB) EXPECT_TRUE(row.empty());
+  for (const auto& row : s.enemySpriteRight) EXPECT_TRUE(row.empty());
+  for (const auto& row : s.enemySpriteLeft) EXPECT_TRUE(row.empty());
 }
 
 TEST_F(StartUp, SetsTheStartValuesAndLeavesEverythingElseAtZero) {
@@ -67,7 +67,6 @@ TEST_F(StartUp, SetsTheStartValuesAndLeavesEverythingElseAtZero) {
       {"bombChance", s.bombChance, 20},
       {"bombDelay", s.bombDelay, 2},
       {"bombMinLevel", s.bombMinLevel, 5},
-      {"j", s.j, 0},
       {"points", s.points, 0},
       {"level", s.level, 0},
       {"hitFlag", s.hitFlag, 0},
@@ -76,7 +75,6 @@ TEST_F(StartUp, SetsTheStartValuesAndLeavesEverythingElseAtZero) {
       {"spawnFraction", s.spawnFraction, 0},
       {"spawnRoll", s.spawnRoll, 0},
       {"bombRoll", s.bombRoll, 0},
-      {"k", s.k, 0},
   };
   for (const auto& f : fields) EXPECT_EQ(f.value, f.expected) << f.name;
   EXPECT_EQ(s.key, "");  // the prompt has read nothing but empty keys

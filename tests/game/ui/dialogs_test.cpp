@@ -2,21 +2,21 @@
 
 #include <string>
 
-#include "game/ui/ui_test_support.h"
 #include "test_keys.h"
+#include "ui_test_support.h"
 
 namespace korvald {
 namespace {
 
-using testing::ExpectedScreen;
-using testing::kUp;
-using testing::repeat;
+using test_support::ExpectedScreen;
+using test_support::kUp;
+using test_support::repeat;
 
 // A game screen stand-in: every cell marked, so an erase that reaches too far shows.
-class Dialogs : public ::testing::Test {
+class Dialogs : public testing::Test {
  protected:
   Dialogs() {
-    testing::prepareGame(game);
+    test_support::prepareGame(game);
     console.setColor(3, 1);
     for (int row = 1; row <= 25; ++row) {
       console.locate(row, 1);
@@ -61,7 +61,7 @@ TEST_F(Dialogs, QuitConfirmationIgnoresEveryKeyButItsThreeChoicesSilently) {
 
 TEST_F(Dialogs, QuitChoiceOneEndsTheProgramWithStatusZero) {
   console.typeKeys({"x", "1"});
-  EXPECT_TRUE(testing::endsProgramWith(0, [&] { game.confirmQuit(); }));
+  EXPECT_TRUE(test_support::endsProgramWith(0, [&] { game.confirmQuit(); }));
 }
 
 TEST_F(Dialogs, QuitChoiceTwoLeavesForTheMenuKeepingTheGameState) {
@@ -101,7 +101,7 @@ void PrintTo(const PauseKey& c, std::ostream* out) {
 }
 
 // Each key that can end the pause, on a screen of its own.
-class PauseEnding : public Dialogs, public ::testing::WithParamInterface<PauseKey> {};
+class PauseEnding : public Dialogs, public testing::WithParamInterface<PauseKey> {};
 
 TEST_P(PauseEnding, AnyKeyEndsItLeavingThatKeyAndAWiderBlankRectangle) {
   const std::string& key = GetParam().key;
@@ -117,14 +117,14 @@ TEST_P(PauseEnding, AnyKeyEndsItLeavingThatKeyAndAWiderBlankRectangle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PauseEnding,
-                         ::testing::Values(PauseKey{"steer", "6"}, PauseKey{"fire", " "},
-                                           PauseKey{"pauseAgain", "P"}, PauseKey{"quit", "q"},
-                                           PauseKey{"escape", "\x1b"}, PauseKey{"upArrow", kUp}),
+                         testing::Values(PauseKey{"steer", "6"}, PauseKey{"fire", " "},
+                                         PauseKey{"pauseAgain", "P"}, PauseKey{"quit", "q"},
+                                         PauseKey{"escape", "\x1b"}, PauseKey{"upArrow", kUp}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Dialogs, ConfigureNoticeDrawsAndComesBackAtOnce) {
   ExpectedScreen expected(console);
-  testing::putConfigureNotice(expected);
+  test_support::putConfigureNotice(expected);
   console.typeKey("z");
   const GameState before = game.state;
 

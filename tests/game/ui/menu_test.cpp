@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "game/ui/observing_console.h"
-#include "game/ui/ui_test_support.h"
+#include "observing_console.h"
 #include "test_keys.h"
+#include "ui_test_support.h"
 
 namespace korvald {
 namespace {
 
-using testing::ExpectedScreen;
-using testing::kUp;
-using testing::repeat;
+using test_support::ExpectedScreen;
+using test_support::kUp;
+using test_support::repeat;
 
 // The menu as it must look on a freshly cleared red screen.
 ExpectedScreen menuScreen() {
@@ -45,10 +45,10 @@ void putInstructions(ExpectedScreen& s, int background) {
   s.put(15, 23, "      Press [SPACE] when done.", 15, 5);
 }
 
-class GameMenu : public ::testing::Test {
+class GameMenu : public testing::Test {
  protected:
   GameMenu() {
-    testing::prepareGame(game);
+    test_support::prepareGame(game);
     console.setIdleLimit(0.5);
   }
   // Runs the menu until the script is used up and it has waited a while.
@@ -76,7 +76,7 @@ TEST_F(GameMenu, EveryWrongKeyReadGivesOneToneAndNoKeyGivesNone) {
 
 TEST_F(GameMenu, QuitEndsTheProgramAtOnceWithoutARedraw) {
   console.typeKeys({"4", "5"});
-  EXPECT_TRUE(testing::endsProgramWith(0, [&] { game.gameMenu(); }));
+  EXPECT_TRUE(test_support::endsProgramWith(0, [&] { game.gameMenu(); }));
   EXPECT_TRUE(menuScreen().matches(console));
   EXPECT_EQ(console.readKey(), "5");
 }
@@ -85,7 +85,7 @@ TEST_F(GameMenu, ConfigureNoticeStaysUnderTheMenuAndIsDrawnAgainInThePlace) {
   console.typeKeys({"5", "x", "5"});
   runUntilIdle();
   ExpectedScreen expected = menuScreen();
-  testing::putConfigureNotice(expected);
+  test_support::putConfigureNotice(expected);
   EXPECT_TRUE(expected.matches(console));
   EXPECT_EQ(console.tones().size(), 1u);  // for the "x" only
 }
@@ -94,7 +94,7 @@ TEST_F(GameMenu, InstructionsPageShowsOverTheMenuWithTheConfigureNoticeStillBelo
   console.typeKeys({"5", "3"});
   runUntilIdle();
   ExpectedScreen expected = menuScreen();
-  testing::putConfigureNotice(expected);
+  test_support::putConfigureNotice(expected);
   putInstructions(expected, 4);
   EXPECT_TRUE(expected.matches(console));
 }
@@ -117,8 +117,8 @@ TEST_F(GameMenu, SpaceClosesThePageAndTheMenuIsDrawnAfreshWithoutTheNotice) {
 }
 
 TEST(GameMenuLoop, ReturningFromTheInstructionsIsTheNextTurnOfTheLoopNotANestedCall) {
-  testing::ObservedGame program;
-  testing::prepareGame(program.game);
+  test_support::ObservedGame program;
+  test_support::prepareGame(program.game);
   for (int trip = 0; trip < 2000; ++trip) program.memory.typeKeys({"3", " "});
   program.memory.typeKey("4");
 

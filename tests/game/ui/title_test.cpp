@@ -5,24 +5,24 @@
 #include <utility>
 #include <vector>
 
-#include "game/ui/observing_console.h"
 #include "game/ui/title_logo.h"
-#include "game/ui/ui_test_support.h"
+#include "observing_console.h"
 #include "test_keys.h"
+#include "ui_test_support.h"
 
 namespace korvald {
 namespace {
 
-using testing::ExpectedScreen;
-using testing::kEnemySpriteA;
-using testing::kEnemySpriteB;
-using testing::kUp;
-using testing::repeat;
-using testing::Stop;
+using test_support::ExpectedScreen;
+using test_support::kEnemySpriteA;
+using test_support::kEnemySpriteB;
+using test_support::kUp;
+using test_support::repeat;
+using test_support::Stop;
 
-class TitleSequence : public ::testing::Test {
+class TitleSequence : public testing::Test {
  protected:
-  TitleSequence() { testing::prepareGame(game); }
+  TitleSequence() { test_support::prepareGame(game); }
 
   // The two spinner markers as UTF-8.
   std::pair<std::string, std::string> markers() const {
@@ -30,7 +30,7 @@ class TitleSequence : public ::testing::Test {
   }
 
   MemoryConsole memory;
-  testing::ObservingConsole console{memory};
+  test_support::ObservingConsole console{memory};
   Game game{console};
 };
 
@@ -63,15 +63,15 @@ TEST_F(TitleSequence, LogoIsSixRowsOf53CellsOfBoxLinesBlocksAndBlanks) {
 }
 
 TEST_F(TitleSequence, AssignsBothSpriteSetsSetBTheMirrorOfSetA) {
-  EXPECT_EQ(game.state.enemySpriteA[0], "");  // nothing else assigns them
+  EXPECT_EQ(game.state.enemySpriteRight[0], "");  // nothing else assigns them
   console.onRead = [](const std::string&) { throw Stop{}; };
   EXPECT_THROW(game.runTitleSequence(), Stop);
   for (std::size_t row = 0; row < 4; ++row) {
-    EXPECT_EQ(cp437::toUtf8(game.state.enemySpriteA[row]), kEnemySpriteA[row]);
-    EXPECT_EQ(cp437::toUtf8(game.state.enemySpriteB[row]), kEnemySpriteB[row]);
-    std::string mirrored = game.state.enemySpriteA[row];
+    EXPECT_EQ(cp437::toUtf8(game.state.enemySpriteRight[row]), kEnemySpriteA[row]);
+    EXPECT_EQ(cp437::toUtf8(game.state.enemySpriteLeft[row]), kEnemySpriteB[row]);
+    std::string mirrored = game.state.enemySpriteRight[row];
     std::reverse(mirrored.begin(), mirrored.end());
-    EXPECT_EQ(game.state.enemySpriteB[row], mirrored);
+    EXPECT_EQ(game.state.enemySpriteLeft[row], mirrored);
   }
 }
 
@@ -168,9 +168,9 @@ TEST_F(TitleSequence, EachPrintOfTheTitleBarIsFollowedByFiftyWaitsOfFifty) {
 
 TEST(TitleSequenceTiming, OnlyTheFiveTitleBarWaitsTakeTime) {
   MemoryConsole memory(MachineCosts{0, 0, 1});  // one nanosecond per count, drawing free
-  testing::ObservingConsole console(memory);
+  test_support::ObservingConsole console(memory);
   Game game{console};
-  testing::prepareGame(game);
+  test_support::prepareGame(game);
   console.onRead = [](const std::string&) { throw Stop{}; };
   EXPECT_THROW(game.runTitleSequence(), Stop);
   EXPECT_EQ(memory.emulatedNanoseconds(), 5 * 50 * 50);
@@ -178,10 +178,10 @@ TEST(TitleSequenceTiming, OnlyTheFiveTitleBarWaitsTakeTime) {
 
 TEST(TitleSequenceMonochrome, TakesEveryColourFromTheTable) {
   MemoryConsole memory;
-  testing::ObservingConsole console(memory);
+  test_support::ObservingConsole console(memory);
   Game game{console};
-  testing::prepareGame(game);
-  game.colors = testing::kMonochromeMonitor;
+  test_support::prepareGame(game);
+  game.colors = test_support::kMonochromeMonitor;
   console.onRead = [](const std::string&) { throw Stop{}; };
   EXPECT_THROW(game.runTitleSequence(), Stop);
   struct Probe {

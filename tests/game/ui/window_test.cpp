@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "game/ui/ui_test_support.h"
+#include "ui_test_support.h"
 
 namespace korvald {
 namespace {
 
-using testing::ExpectedScreen;
-using testing::repeat;
+using test_support::ExpectedScreen;
+using test_support::repeat;
 
 struct WindowCase {
   const char* name;
@@ -33,10 +33,10 @@ void PrintTo(const WindowCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class WindowDrawing : public ::testing::TestWithParam<WindowCase> {
+class WindowDrawing : public testing::TestWithParam<WindowCase> {
  protected:
   WindowDrawing() {
-    testing::prepareGame(game);
+    test_support::prepareGame(game);
     console.setColor(14, 4);
     console.clearScreen();
   }
@@ -63,13 +63,13 @@ TEST_P(WindowDrawing, FrameAndShadowExactlyWhereTheyBelongAndNothingElse) {
   EXPECT_EQ(console.screen().background(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(ProgramWindows, WindowDrawing, ::testing::ValuesIn(kWindows),
+INSTANTIATE_TEST_SUITE_P(ProgramWindows, WindowDrawing, testing::ValuesIn(kWindows),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(WindowDrawing, SingleLinesWithoutShadowLeaveTheFrameColoursInForce) {
   MemoryConsole console;
   Game game{console};
-  testing::prepareGame(game);
+  test_support::prepareGame(game);
   const ExpectedScreen before(console);
   const WindowLayout plain{4,    11, &ColorTable::yellow, &ColorTable::red, 0, LineStyle::kSingle,
                            false};
@@ -87,7 +87,7 @@ TEST(WindowDrawing, SingleLinesWithoutShadowLeaveTheFrameColoursInForce) {
 TEST(WindowDrawing, FramesTakeTheirColoursFromTheTableByRole) {
   MemoryConsole console;
   Game game{console};
-  testing::prepareGame(game);
+  test_support::prepareGame(game);
   // The monochrome column: brightWhite 0, blue 1, gray 0, black 1.
   game.colors.brightWhite = 0;
   game.colors.blue = 1;

@@ -388,7 +388,7 @@ TEST(Renderer, RandomChangesKeepTheTerminalInStepWithTheScreen) {
         }
         terminal.apply(renderer.frame(screen));
         expectShows(terminal, screen, "random frame", offset.rows, offset.columns);
-        if (::testing::Test::HasFatalFailure()) return;
+        if (testing::Test::HasFatalFailure()) return;
       }
     }
   }
@@ -458,7 +458,7 @@ TEST(Renderer, RandomChangesKeepASevenBitTerminalInStepWithTheScreen) {
     terminal.apply(renderer.frame(screen));
     EXPECT_FALSE(terminal.inLineDrawing());
     expectShowsInSevenBits(terminal, screen);
-    if (::testing::Test::HasFatalFailure()) return;
+    if (testing::Test::HasFatalFailure()) return;
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/window/window_picture.h"
+#include "window_picture.h"
 
 namespace korvald {
 namespace {
@@ -44,7 +44,7 @@ TEST(Scaler, ShowsEveryPixelInTheLargest43AreaWithBlackBars) {
     EXPECT_EQ(area.y, size.area.y) << size.width << "x" << size.height;
     EXPECT_EQ(area.width, size.area.width) << size.width << "x" << size.height;
     EXPECT_EQ(area.height, size.area.height) << size.width << "x" << size.height;
-    EXPECT_TRUE(testing::showsPicture(drawn(scaler, picture), picture))
+    EXPECT_TRUE(test_support::showsPicture(drawn(scaler, picture), picture))
         << size.width << "x" << size.height;
   }
 }

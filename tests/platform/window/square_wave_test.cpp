@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -46,6 +47,18 @@ TEST(SquareWave, SoundsTheFrequencyForTheTicksAndThenIsSilent) {
   const std::vector<int> runs = halfPeriods({out.begin(), out.begin() + 5275});
   ASSERT_EQ(runs.size(), 22u) << "eleven periods of 100 Hz";
   for (std::size_t i = 0; i + 1 < runs.size(); ++i) EXPECT_EQ(runs[i], 240) << "half period " << i;
+}
+
+TEST(SquareWave, LastsTheSamplesOfTicksOf1Over18Point2SecondsForEveryDurationTheGameCanPlay) {
+  for (int duration = 0; duration <= 65535; ++duration) {
+    ASSERT_EQ(SquareWave::samplesOf(duration), std::llround(duration / 18.2 * 48000)) << duration;
+  }
+  SquareWave wave;
+  wave.start(440, 7);
+  samples(wave, static_cast<std::size_t>(SquareWave::samplesOf(7) - 1));
+  EXPECT_TRUE(wave.sounding()) << "one sample before the end";
+  samples(wave, 1);
+  EXPECT_FALSE(wave.sounding());
 }
 
 TEST(SquareWave, RampsUpAndDownOverAFewMillisecondsAtAModerateHeight) {

@@ -17,8 +17,8 @@
 
 #include "machine/cp437.h"
 #include "machine/vga_font.h"
-#include "platform/window/window_picture.h"
 #include "program/run_game.h"
+#include "window_picture.h"
 
 namespace korvald {
 namespace {
@@ -76,7 +76,7 @@ bool screenShows(const Screen& screen, const std::string& text) {
   return codes.find(cp437::fromUtf8(text)) != std::string::npos;
 }
 
-class HeadlessWindow : public ::testing::Test {
+class HeadlessWindow : public testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("korvald-window-" + std::to_string(::getpid()));
@@ -94,7 +94,7 @@ class HeadlessWindow : public ::testing::Test {
 
   // The memory console's picture after `keys`, in the blink phase the window shows.
   std::vector<std::uint32_t> rasterAfter(const std::string& keys, const WindowHost& host) const {
-    return testing::rasterAfter(keys, host.blinkShown(), scratch("raster.png")).pixels;
+    return test_support::rasterAfter(keys, host.blinkShown(), scratch("raster.png")).pixels;
   }
 
   fs::path dir_;
@@ -127,8 +127,8 @@ class ScriptedWindow final : public Host {
     stillFrames_ = changed || screen.revision() != revision_ ? 0 : stillFrames_ + 1;
     revision_ = screen.revision();
     if (++frames_ % 16 == 0) {
-      EXPECT_TRUE(testing::showsPicture(shownBy(window_),
-                                        rasterize(screen, window_.blinkShown(), kVgaRomFont)))
+      EXPECT_TRUE(test_support::showsPicture(shownBy(window_),
+                                             rasterize(screen, window_.blinkShown(), kVgaRomFont)))
           << "frame " << frames_;
       ++record_.framesChecked;
     }
@@ -172,7 +172,7 @@ std::function<bool(const WindowHost&, const Screen&)> typing(std::string keys) {
 TEST_F(HeadlessWindow, ShowsThePromptMenuAndInstructionsAsTheRasterAndPlaysAGame) {
   auto showsRasterThenTypes = [this](std::string scriptSoFar, std::string keys) {
     return [this, scriptSoFar, keys](const WindowHost& host, const Screen&) {
-      EXPECT_TRUE(testing::showsPicture(shownBy(host), rasterAfter(scriptSoFar, host)))
+      EXPECT_TRUE(test_support::showsPicture(shownBy(host), rasterAfter(scriptSoFar, host)))
           << "after \"" << scriptSoFar << "\"";
       typeText(keys);
       return true;
@@ -268,14 +268,14 @@ TEST_F(HeadlessWindow, OpensAt960x720AndKeepsThePictureAt43WhenResized) {
   screen.locate(12, 30);
   screen.print(cp437::fromUtf8("╔═══╗ Korvald │ ░▒▓"), false);
   EXPECT_TRUE(host.present(screen));
-  EXPECT_TRUE(testing::showsPicture(shownBy(host), rasterize(screen, true, kVgaRomFont)));
+  EXPECT_TRUE(test_support::showsPicture(shownBy(host), rasterize(screen, true, kVgaRomFont)));
   std::vector<HostEvent> events;
   for (const auto& [w, h] : {std::pair{1200, 700}, std::pair{800, 900}}) {
     SDL_SetWindowSize(host.window(), w, h);
     host.wait(0, events);
     const RgbImage shown = shownBy(host);
     EXPECT_EQ(shown.width, w);
-    EXPECT_TRUE(testing::showsPicture(shown, rasterize(screen, true, kVgaRomFont)))
+    EXPECT_TRUE(test_support::showsPicture(shown, rasterize(screen, true, kVgaRomFont)))
         << w << "x" << h;
   }
   EXPECT_TRUE(events.empty()) << "a resize is the host's own business";
@@ -299,7 +299,7 @@ TEST_F(HeadlessWindow, DrawsOnlyWhatChangedAndTurnsTheBlinkWhileItWaits) {
     if (host.blinkShown() == phase) continue;
     phase = host.blinkShown();
     ++turns;
-    EXPECT_TRUE(testing::showsPicture(shownBy(host), rasterize(screen, phase, kVgaRomFont)));
+    EXPECT_TRUE(test_support::showsPicture(shownBy(host), rasterize(screen, phase, kVgaRomFont)));
   }
   EXPECT_TRUE(events.empty());
   EXPECT_GE(turns, 2);
@@ -345,7 +345,7 @@ TEST_F(HeadlessWindow, F11AndAltEnterToggleFullscreenAndAreNoKeysOfTheGame) {
   typeCharacter('x');
   host.wait(0, events);
   ASSERT_EQ(events.size(), 1u) << "a character is one key, not its key and its text";
-  EXPECT_EQ(events[0].key, "x");
+  EXPECT_EQ(events[0].text, "x");
 }
 
 }  // namespace

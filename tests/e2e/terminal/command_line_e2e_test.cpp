@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,8 +31,10 @@ std::string readAll(std::FILE* file) {
 }
 
 // Runs the binary with `arguments`, no shell in between: standard input from /dev/null,
-// standard output and error into files of their own.
-Outcome runKorvald(std::vector<std::string> arguments) {
+// standard output and error into files of their own, or standard output into the file
+// `outPath` names.
+Outcome runKorvald(std::vector<std::string> arguments, const char* outPath = nullptr,
+                   const char* binary = KORVALD_BINARY) {
   Outcome run;
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
@@ -37,14 +42,15 @@ Outcome runKorvald(std::vector<std::string> arguments) {
     ADD_FAILURE() << "no temporary files";
     return run;
   }
-  std::vector<char*> argv{const_cast<char*>(KORVALD_BINARY)};
+  std::vector<char*> argv{const_cast<char*>(binary)};
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
     const int input = ::open("/dev/null", O_RDONLY);
-    if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(::fileno(out), 1) < 0 ||
+    const int output = outPath ? ::open(outPath, O_WRONLY) : ::fileno(out);
+    if (input < 0 || output < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 ||
         ::dup2(::fileno(err), 2) < 0) {
       ::_exit(127);
     }
@@ -74,6 +80,44 @@ TEST(CommandLineEndToEnd, VersionAndHelpPrintOnStandardOutputAndExitZero) {
   EXPECT_NE(help.out.find("Exit status:"), std::string::npos) << help.out;
   EXPECT_EQ(help.err, "");
 }
+
+// As the core tools do: a help or version that could not be written is no success.
+TEST(CommandLineEndToEnd, AFullStandardOutputGetsOneLineOnStandardErrorAndStatusOne) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    const Outcome run = runKorvald({option}, "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("korvald: cannot write the ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(std::strerror(ENOSPC)), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  }
+}
+
+#ifdef KORVALD_HAVE_WINDOW
+// korvald alone, where no window program is beside it or at its installed place: --window
+// says so in one line and ends with status 1; with no terminal it says what it said before
+// the window existed.
+TEST(CommandLineEndToEnd, WithoutTheWindowProgramTheWindowIsRefusedInOneLine) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("korvald-alone-" + std::to_string(::getpid())) / "bin";
+  fs::create_directories(dir);
+  const fs::path alone = dir / "korvald";
+  fs::copy_file(KORVALD_BINARY, alone, fs::copy_options::overwrite_existing);
+
+  const Outcome window = runKorvald({"--window"}, nullptr, alone.c_str());
+  EXPECT_EQ(window.status, 1);
+  EXPECT_NE(window.err.find("window program is not installed"), std::string::npos) << window.err;
+  EXPECT_EQ(window.err.find('\n'), window.err.size() - 1) << "one line: " << window.err;
+
+  const Outcome noTerminal = runKorvald({}, nullptr, alone.c_str());
+  EXPECT_EQ(noTerminal.status, 1);
+  EXPECT_NE(noTerminal.err.find("terminal"), std::string::npos) << noTerminal.err;
+  EXPECT_EQ(noTerminal.err.find("window"), std::string::npos) << noTerminal.err;
+  EXPECT_EQ(noTerminal.err.find('\n'), noTerminal.err.size() - 1) << noTerminal.err;
+  fs::remove_all(dir.parent_path());
+}
+#endif
 
 TEST(CommandLineEndToEnd, AnUnknownArgumentGetsOneUsageLineAndStatusTwo) {
   for (const std::vector<std::string>& arguments :

@@ -4,7 +4,7 @@
 
 #include "machine/pc_keys.h"
 
-namespace korvald::testing {
+namespace korvald::test_support {
 
 // The Up arrow: a key the game reads everywhere and acts on nowhere.
 inline const std::string kUp = extendedKey(scan::kUp);
@@ -12,4 +12,4 @@ inline const std::string kUp = extendedKey(scan::kUp);
 // Thrown from a key read to stop the program where a test wants to look.
 struct Stop {};
 
-}  // namespace korvald::testing
+}  // namespace korvald::test_support

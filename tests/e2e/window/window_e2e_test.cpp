@@ -4,17 +4,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "e2e/shell.h"
-#include "platform/window/window_picture.h"
+#include "shell.h"
+#include "window_picture.h"
 
 namespace korvald {
 namespace {
@@ -22,11 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 
-using testing::firstLine;
-using testing::launch;
-using testing::poll;
-using testing::quoted;
-using testing::run;
+using test_support::firstLine;
+using test_support::launch;
+using test_support::poll;
+using test_support::quoted;
+using test_support::run;
 
 // An X display of our own: xvfb-run keeps it while its command waits for the stop file.
 // The game runs on it with its status noted in the scratch directory.
@@ -90,22 +93,33 @@ class Display {
     }
   }
   // Whether the window comes to show the raster after `keys` (in either blink phase).
-  ::testing::AssertionResult shows(const std::string& keys) const {
-    const RgbImage shown = testing::rasterAfter(keys, true, path("shown.png").string());
-    const RgbImage hidden = testing::rasterAfter(keys, false, path("hidden.png").string());
+  testing::AssertionResult shows(const std::string& keys) const {
+    const RgbImage shown = test_support::rasterAfter(keys, true, path("shown.png").string());
+    const RgbImage hidden = test_support::rasterAfter(keys, false, path("hidden.png").string());
     if (shown.pixels.empty() || hidden.pixels.empty()) {
-      return ::testing::AssertionFailure() << "no raster for \"" << keys << "\"";
+      return testing::AssertionFailure() << "no raster for \"" << keys << "\"";
     }
-    ::testing::AssertionResult last = ::testing::AssertionFailure() << "no screenshot";
+    testing::AssertionResult last = testing::AssertionFailure() << "no screenshot";
     poll(seconds(15), [&] {
       const RgbImage image = screenshot();
       if (image.pixels.empty()) return false;
-      last = testing::showsPicture(image, shown.pixels);
-      if (!last) last = testing::showsPicture(image, hidden.pixels);
+      last = test_support::showsPicture(image, shown.pixels);
+      if (!last) last = test_support::showsPicture(image, hidden.pixels);
       return static_cast<bool>(last);
     });
     if (!last) last << " (after \"" << keys << "\")";
     return last;
+  }
+  // The window's icon as the window manager reads it: width, height, then 0xAARRGGBB pixels.
+  std::vector<std::uint32_t> icon() const {
+    std::istringstream values(
+        x("xprop -id " + window_ + " -notype -f _NET_WM_ICON 32c '=$0+\\n' _NET_WM_ICON"));
+    values.ignore(std::numeric_limits<std::streamsize>::max(), '=');
+    std::vector<std::uint32_t> icon;
+    for (unsigned long value = 0; values >> value; values.ignore(1, ',')) {
+      icon.push_back(static_cast<std::uint32_t>(value));
+    }
+    return icon;
   }
   int status() const {
     if (!poll(seconds(10), [&] { return fs::exists(path("status")); })) return -1;
@@ -119,7 +133,7 @@ class Display {
   std::string window_;
 };
 
-class WindowEndToEnd : public ::testing::Test {
+class WindowEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
     if (!launch("command -v xvfb-run > /dev/null 2>&1")) {
@@ -156,6 +170,25 @@ TEST_F(WindowEndToEnd, CtrlCEndsWithStatus130) {
   ASSERT_TRUE(display.shows(""));
   display.type("ctrl+c");
   EXPECT_EQ(display.status(), 130);
+}
+
+TEST_F(WindowEndToEnd, ShowsTheIconTheBuildDrew) {
+#ifndef KORVALD_WINDOW_ICON
+  GTEST_SKIP() << "this build drew no icon (it needs rsvg-convert and libpng)";
+#else
+  if (!launch("command -v xprop > /dev/null 2>&1")) GTEST_SKIP() << "xprop not installed";
+  const RgbImage drawn = readPngWithAlpha(KORVALD_WINDOW_ICON);
+  Display display;
+  ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
+  ASSERT_TRUE(display.startGame()) << "no window came up";
+  const std::vector<std::uint32_t> icon = display.icon();
+  display.type("ctrl+c");
+  ASSERT_GE(icon.size(), 2u) << "the window has no icon";
+  EXPECT_EQ(icon[0], 64u);
+  EXPECT_EQ(icon[1], 64u);
+  EXPECT_TRUE(std::equal(icon.begin() + 2, icon.end(), drawn.pixels.begin(), drawn.pixels.end()))
+      << "the window's icon is not the 64x64 icon drawn from the SVG";
+#endif
 }
 
 // Started with SIGINT ignored (nohup, a background job of a shell without job control), the

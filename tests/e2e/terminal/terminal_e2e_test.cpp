@@ -22,16 +22,16 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/shell.h"
+#include "shell.h"
 
 namespace korvald {
 namespace {
 
 namespace fs = std::filesystem;
 
-using testing::poll;
-using testing::quoted;
-using testing::run;
+using test_support::poll;
+using test_support::quoted;
+using test_support::run;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path);
@@ -280,25 +280,25 @@ TEST(TerminalOnAPseudoTerminal, EndingWhileTheTerminalReadsNothingStillShowsTheC
   }
 }
 
-class TerminalEndToEnd : public ::testing::Test {
+class TerminalEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v tmux > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux not installed";
   }
 
   // Whether the pane comes to show `text`; if not, what it shows instead.
-  static ::testing::AssertionResult shows(Pane& pane, const std::string& text) {
-    if (pane.waitFor(text)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "no \"" << text << "\" in:\n" << pane.screen();
+  static testing::AssertionResult shows(Pane& pane, const std::string& text) {
+    if (pane.waitFor(text)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no \"" << text << "\" in:\n" << pane.screen();
   }
   // Starts the game and waits for its first screen, the monitor-type prompt.
-  static ::testing::AssertionResult startsAtThePrompt(Pane& pane) {
+  static testing::AssertionResult startsAtThePrompt(Pane& pane) {
     pane.startGame();
     return shows(pane, "Moniter Type:");
   }
 
   // From the prompt: colour, the title, and the space bar to the menu.
-  static ::testing::AssertionResult goesOnToTheMenu(Pane& pane) {
+  static testing::AssertionResult goesOnToTheMenu(Pane& pane) {
     pane.type("c");
     if (auto title = shows(pane, "Press [SPACE] To Begin"); !title) return title;
     pane.type("Space");
@@ -403,6 +403,19 @@ TEST_F(TerminalEndToEnd, AResizeMovesTheScreenToTheMiddle) {
       << pane.screen();
   pane.type("4");
   expectEnded(pane, 0);
+}
+
+// The window is a program of its own: the terminal's game maps no SDL, nor what SDL
+// would bring in with it.
+TEST_F(TerminalEndToEnd, TheGameInTheTerminalLoadsNoSdl) {
+  Pane pane(80, 25);
+  ASSERT_TRUE(startsAtThePrompt(pane));
+  const std::string maps =
+      readFile("/proc/" + std::to_string(std::stoi(pane.file("pid"))) + "/maps");
+  ASSERT_NE(maps.find("libc"), std::string::npos) << "the game's maps not read:\n" << maps;
+  EXPECT_EQ(maps.find("libSDL2"), std::string::npos) << maps;
+  pane.type("C-c");
+  expectEnded(pane, 130);
 }
 
 TEST_F(TerminalEndToEnd, CtrlCEndsWithStatus130AndTheTerminalRestored) {

@@ -14,7 +14,7 @@
 #include "machine/cp437.h"
 #include "machine/memory_console.h"
 
-namespace korvald::testing {
+namespace korvald::test_support {
 
 // The colour-monitor column.
 inline constexpr ColorTable kColorMonitor{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 30};
@@ -58,14 +58,14 @@ inline void prepareGame(Game& game) {
 
 // Whether `run` ends the program with `status`, rather than coming back.
 template <typename Run>
-::testing::AssertionResult endsProgramWith(int status, Run run) {
+testing::AssertionResult endsProgramWith(int status, Run run) {
   try {
     run();
   } catch (const ProgramExit& exit) {
-    if (exit.status == status) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the program ended with status " << exit.status;
+    if (exit.status == status) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the program ended with status " << exit.status;
   }
-  return ::testing::AssertionFailure() << "it came back";
+  return testing::AssertionFailure() << "it came back";
 }
 
 // A string of `count` copies of one UTF-8 glyph.
@@ -140,7 +140,7 @@ class ExpectedScreen {
   }
 
   // Every cell compared: glyph, foreground, background, blink. Lists the first differences.
-  ::testing::AssertionResult matches(const MemoryConsole& console) const {
+  testing::AssertionResult matches(const MemoryConsole& console) const {
     std::ostringstream out;
     int differences = 0;
     for (int row = 1; row <= 25; ++row) {
@@ -154,8 +154,8 @@ class ExpectedScreen {
         }
       }
     }
-    if (differences == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differences << " cells differ:" << out.str();
+    if (differences == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << differences << " cells differ:" << out.str();
   }
 
  private:
@@ -176,4 +176,4 @@ inline void putConfigureNotice(ExpectedScreen& s) {
                {21, 22, " speed for slower computers. "}});
 }
 
-}  // namespace korvald::testing
+}  // namespace korvald::test_support

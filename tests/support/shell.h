@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-namespace korvald::testing {
+namespace korvald::test_support {
 
 // Runs `command` in the shell and returns what it wrote on standard output (empty when
 // the shell could not be started).
@@ -55,4 +55,4 @@ bool poll(std::chrono::milliseconds timeout, Check check) {
   return check();
 }
 
-}  // namespace korvald::testing
+}  // namespace korvald::test_support

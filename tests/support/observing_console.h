@@ -8,7 +8,7 @@
 #include "game/game.h"
 #include "machine/memory_console.h"
 
-namespace korvald::testing {
+namespace korvald::test_support {
 
 class ObservingConsole final : public TextConsole {
  public:
@@ -61,4 +61,4 @@ struct ObservedGame {
   Game game{console};
 };
 
-}  // namespace korvald::testing
+}  // namespace korvald::test_support

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "e2e/shell.h"
 #include "png_image.h"
+#include "shell.h"
 
-namespace korvald::testing {
+namespace korvald::test_support {
 
 struct Area {
   int x, y, width, height;
@@ -26,8 +26,8 @@ inline Area pictureArea(int width, int height) {
 }
 
 // Whether `window` shows the 720x400 `picture` as above; if not, the first pixels that differ.
-inline ::testing::AssertionResult showsPicture(const RgbImage& window,
-                                               const std::vector<std::uint32_t>& picture) {
+inline testing::AssertionResult showsPicture(const RgbImage& window,
+                                             const std::vector<std::uint32_t>& picture) {
   constexpr int kWidth = 720, kHeight = 400;
   const Area area = pictureArea(window.width, window.height);
   std::ostringstream faults;
@@ -58,8 +58,8 @@ inline ::testing::AssertionResult showsPicture(const RgbImage& window,
       if (at(windowX, windowY) != wanted) fault(windowX, windowY, at(windowX, windowY), wanted);
     }
   }
-  if (count == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << count << " pixels differ:" << faults.str();
+  if (count == 0) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << count << " pixels differ:" << faults.str();
 }
 
 // The VGA picture of the program after `keys` on the memory console, from the raster tool.
@@ -71,4 +71,4 @@ inline RgbImage rasterAfter(const std::string& keys, bool blinkShown, const std:
   return readPng(path);
 }
 
-}  // namespace korvald::testing
+}  // namespace korvald::test_support

@@ -1,0 +1,134 @@
+# The tests, the tools that draw pictures for them, and the layers' check; included from the
+# top CMakeLists.txt once every library and the program are defined.
+
+# What tests in several folders share (the observing console, the expected screens, the keys,
+# the shell helpers, the window's picture), for the tests and for the tools and benchmarks
+# that drive the game the same way (so it is there without the tests too). Header-only;
+# window_picture.h needs korvald_png as well.
+add_library(korvald_test_support INTERFACE)
+target_include_directories(korvald_test_support INTERFACE tests/support)
+target_link_libraries(korvald_test_support INTERFACE korvald_game)
+
+if(BUILD_TESTING)
+  find_package(GTest)
+  if(NOT GTest_FOUND)
+    message(WARNING "GoogleTest (Debian's libgtest-dev) was not found: only the game is built, "
+                    "no tests. Install it, or configure with -DBUILD_TESTING=OFF to say so.")
+    set(BUILD_TESTING OFF)
+  endif()
+endif()
+if(NOT BUILD_TESTING)
+  return()
+endif()
+
+enable_testing()
+include(GoogleTest)
+
+# PNG pictures of the VGA raster, for the tests of the window and the page.
+if(KORVALD_HAVE_VGA_FONT AND TARGET korvald_png)
+  add_executable(korvald_raster tools/raster.cpp)
+  target_link_libraries(korvald_raster PRIVATE korvald_game korvald_vga_font korvald_png)
+  # Draws the README's pictures from the game's real screens: korvald_screens docs
+  add_executable(korvald_screens tools/screens.cpp)
+  target_link_libraries(korvald_screens PRIVATE korvald_game korvald_vga_font korvald_png
+                                                korvald_test_support)
+endif()
+
+# One test executable per library, from its own folder of tests/ and its subfolders: a new
+# folder joins no executable until it is listed here.
+#   korvald_tests(name folder [EXCLUDE regex] LIBRARIES ... [PROPERTIES ...])
+function(korvald_tests name folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "EXCLUDE" "LIBRARIES;PROPERTIES")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(arg_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${arg_EXCLUDE}")
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gtest GTest::gtest_main)
+  if(arg_PROPERTIES)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${arg_PROPERTIES})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
+# The raster's tests draw with the real VGA font.
+if(KORVALD_HAVE_VGA_FONT)
+  korvald_tests(korvald_machine_tests machine LIBRARIES korvald_machine korvald_vga_font)
+else()
+  korvald_tests(korvald_machine_tests machine EXCLUDE "/vga_raster_test\\.cpp$"
+                LIBRARIES korvald_machine)
+endif()
+korvald_tests(korvald_game_tests game LIBRARIES korvald_game korvald_test_support)
+korvald_tests(korvald_terminal_tests platform/terminal LIBRARIES korvald_terminal)
+korvald_tests(korvald_program_tests program LIBRARIES korvald_program)
+# The exit statuses' test reads the help's, the manual page's and the README's lists.
+target_compile_definitions(korvald_program_tests PRIVATE
+                           KORVALD_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+
+# The soak test counts every allocation with its own operator new, so it runs alone.
+korvald_tests(korvald_soak_test soak LIBRARIES korvald_game korvald_test_support)
+
+# The real program in tmux and on the command line; labelled, so that `ctest -LE e2e`
+# leaves them out.
+korvald_tests(korvald_e2e_tests e2e/terminal LIBRARIES korvald_test_support PROPERTIES LABELS e2e)
+target_compile_definitions(korvald_e2e_tests PRIVATE KORVALD_BINARY="$<TARGET_FILE:korvald>"
+                                                     KORVALD_VERSION="${PROJECT_VERSION}")
+add_dependencies(korvald_e2e_tests korvald)
+if(TARGET korvald-window)
+  target_compile_definitions(korvald_e2e_tests PRIVATE KORVALD_HAVE_WINDOW)
+endif()
+
+# The window's tests: its parts, and the host on SDL's offscreen video and disk audio; then
+# the real program in a window under Xvfb (label "window").
+if(TARGET korvald_window AND TARGET korvald_png)
+  korvald_tests(korvald_window_tests platform/window
+                LIBRARIES korvald_program korvald_window korvald_png korvald_test_support)
+  target_compile_definitions(korvald_window_tests PRIVATE
+                             KORVALD_RASTER="$<TARGET_FILE:korvald_raster>")
+  add_dependencies(korvald_window_tests korvald_raster)
+
+  set(window_e2e_properties LABELS window)
+  if(KORVALD_SANITIZE)
+    list(APPEND window_e2e_properties ENVIRONMENT
+         "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/window/lsan_suppressions.txt")
+  endif()
+  korvald_tests(korvald_window_e2e_tests e2e/window LIBRARIES korvald_png korvald_test_support
+                PROPERTIES ${window_e2e_properties})
+  target_compile_definitions(korvald_window_e2e_tests PRIVATE
+                             KORVALD_BINARY="$<TARGET_FILE:korvald>"
+                             KORVALD_RASTER="$<TARGET_FILE:korvald_raster>")
+  if(KORVALD_WINDOW_ICON)
+    target_compile_definitions(korvald_window_e2e_tests PRIVATE
+                               KORVALD_WINDOW_ICON="${KORVALD_WINDOW_ICON}")
+  endif()
+  add_dependencies(korvald_window_e2e_tests korvald korvald-window korvald_raster)
+endif()
+
+# The layers' rule, read off the sources; and the check itself, seen to refuse one wrong
+# include at a time in a copy of them, naming the file.
+set(check_layers ${CMAKE_CURRENT_SOURCE_DIR}/tools/check_layers)
+add_test(NAME Layers.IncludeOnlyWhatTheirLayerMay
+         COMMAND ${check_layers} ${CMAKE_CURRENT_SOURCE_DIR}/src)
+function(korvald_layers_refuse name file line)
+  add_test(NAME Layers.Refuse${name}
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/plant_include ${check_layers}
+                   ${CMAKE_CURRENT_SOURCE_DIR}/src ${file} ${line})
+endfunction()
+korvald_layers_refuse(TheGameIncludingAPlatform game/play/laser.cpp
+                      "#include \"platform/terminal/terminal_host.h\"")
+korvald_layers_refuse(TheGameIncludingTheProgram game/game.h "#include \"program/run_game.h\"")
+korvald_layers_refuse(TheMachineIncludingPosix machine/screen.h "#include <unistd.h>")
+korvald_layers_refuse(TheMachineIncludingTheGame machine/screen.cpp "#include \"game/game.h\"")
+korvald_layers_refuse(TheTerminalIncludingTheWindow platform/terminal/renderer.cpp
+                      "#include \"platform/window/scaler.h\"")
+korvald_layers_refuse(TheTerminalIncludingSdl platform/terminal/terminal_host.cpp
+                      "#  include <SDL.h>")
+korvald_layers_refuse(TheWindowIncludingTheGame platform/window/scaler.cpp
+                      "#include \"game/game.h\"")
+korvald_layers_refuse(TheWebIncludingTheTerminal platform/web/page.cpp
+                      "#include \"platform/terminal/key_decoder.h\"")
+korvald_layers_refuse(TheWebClimbingOutOfItsFolder platform/web/web_host.h
+                      "#include \"platform/web/../terminal/renderer.h\"")
+korvald_layers_refuse(TheWebIncludingPosix platform/web/web_host.cpp "#include <sys/time.h>")
+korvald_layers_refuse(AFolderOfNoLayer sound/beeper.h "#include <vector>")

@@ -1,0 +1,47 @@
+#include "program/command_reply.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "machine/exit_status.h"
+
+namespace korvald {
+namespace {
+
+// Writes `text` on standard output and closes it, so that an error of the last write (the
+// buffer goes out only then) is seen too; `what` names the text in the error's line.
+int writeOut(const std::string& text, const char* what) {
+  errno = 0;
+  std::fputs(text.c_str(), stdout);
+  const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  const int error = errno;
+  if (std::fclose(stdout) == 0 && flushed) return exit_status::kSuccess;
+  const int reason = flushed ? errno : error;
+  if (reason != 0) {
+    std::fprintf(stderr, "korvald: cannot write the %s: %s\n", what, std::strerror(reason));
+  } else {
+    std::fprintf(stderr, "korvald: cannot write the %s\n", what);
+  }
+  return exit_status::kNoHost;
+}
+
+}  // namespace
+
+std::optional<int> replyWithoutPlaying(const CommandLine& line, Features features) {
+  switch (line.action) {
+    case CommandLine::Action::kShowHelp:
+      return writeOut(helpText(features), "help");
+    case CommandLine::Action::kShowVersion:
+      return writeOut(versionText() + "\n", "version");
+    case CommandLine::Action::kRefuse:
+      std::fprintf(stderr, "%s\n", refusalText(line, features).c_str());
+      return exit_status::kUsage;
+    case CommandLine::Action::kPlay:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace korvald

@@ -1,0 +1,127 @@
+// The help, the manual page and the README each list the exit statuses; all three must list
+// exactly the ones machine/exit_status.h names, read from the header's own text so that a
+// status added there and forgotten in a text fails here.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "machine/exit_status.h"
+#include "program/command_line.h"
+
+#ifndef KORVALD_SOURCE_DIR
+#error "the build defines KORVALD_SOURCE_DIR: the folder of the sources"
+#endif
+
+namespace korvald {
+namespace {
+
+std::string readSource(const std::string& name) {
+  std::ifstream in(std::string(KORVALD_SOURCE_DIR) + "/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The part of `text` from the line that starts with `heading` to the next line that starts
+// with `next` (or the end).
+std::string section(const std::string& text, const std::string& heading, const std::string& next) {
+  const std::size_t start = text.find("\n" + heading);
+  if (start == std::string::npos) return "";
+  const std::size_t end = text.find("\n" + next, start + 1 + heading.size());
+  return text.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+}
+
+std::string withoutSpaces(std::string text) {
+  std::erase_if(text, [](char c) { return c == ' ' || c == '"'; });
+  return text;
+}
+
+// Each status as the texts write it: "130", or "128+n" for the base of the signals.
+std::set<std::string> statusesOfTheHeader() {
+  const std::string header = readSource("src/machine/exit_status.h");
+  std::map<std::string, int> named;
+  const std::string_view declaration = "inline constexpr int ";
+  for (std::size_t at = header.find(declaration); at != std::string::npos;
+       at = header.find(declaration, at + 1)) {
+    const std::size_t name = at + declaration.size();
+    const std::size_t equals = header.find(" = ", name);
+    if (equals == std::string::npos) break;
+    named[header.substr(name, equals - name)] = std::stoi(header.substr(equals + 3));
+  }
+  // The reading of the header agrees with what the compiler made of it.
+  const std::map<std::string, int> compiled = {
+      {"kSuccess", exit_status::kSuccess},
+      {"kNoHost", exit_status::kNoHost},
+      {"kUsage", exit_status::kUsage},
+      {"kIllegalFunctionCall", exit_status::kIllegalFunctionCall},
+      {"kInternalError", exit_status::kInternalError},
+      {"kCtrlBreak", exit_status::kCtrlBreak},
+      {"kSignalBase", exit_status::kSignalBase},
+  };
+  for (const auto& [name, value] : compiled) EXPECT_EQ(named[name], value) << name;
+  std::set<std::string> statuses;
+  for (const auto& [name, value] : named) {
+    statuses.insert(std::to_string(value) + (name == "kSignalBase" ? "+n" : ""));
+  }
+  return statuses;
+}
+
+std::set<std::string> statusesOfTheHelp(Features features) {
+  const std::string help = helpText(features);
+  const std::size_t start = help.find("\nExit status:\n");
+  EXPECT_NE(start, std::string::npos);
+  std::istringstream lines(help.substr(start == std::string::npos ? help.size() : start));
+  std::set<std::string> statuses;
+  for (std::string line; std::getline(lines, line);) {
+    // "  130    Ctrl+C": a status at the third column; a line of its text goes on further in.
+    if (line.size() < 3 || !line.starts_with("  ") ||
+        !std::isdigit(static_cast<unsigned char>(line[2])))
+      continue;
+    statuses.insert(line.substr(2, line.find(' ', 2) - 2));
+  }
+  return statuses;
+}
+
+// The tag of each .TP entry in the manual page's EXIT STATUS section.
+std::set<std::string> statusesOfTheManualPage() {
+  std::istringstream lines(section(readSource("data/korvald.6.in"), ".SH \"EXIT STATUS\"", ".SH "));
+  std::set<std::string> statuses;
+  bool tagNext = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (tagNext && (line.starts_with(".B ") || line.starts_with(".BI "))) {
+      statuses.insert(withoutSpaces(line.substr(line.find(' '))));
+    }
+    tagNext = line == ".TP";
+  }
+  return statuses;
+}
+
+// The first column of the README's table under "## Exit status".
+std::set<std::string> statusesOfTheReadme() {
+  std::istringstream lines(section(readSource("README.md"), "## Exit status", "## "));
+  std::set<std::string> statuses;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("|")) continue;
+    const std::string status = withoutSpaces(line.substr(1, line.find('|', 1) - 1));
+    if (status != "Status" && status.find("---") == std::string::npos) statuses.insert(status);
+  }
+  return statuses;
+}
+
+TEST(ExitStatusTexts, TheHelpTheManualPageAndTheReadmeListEveryStatusAndNoOther) {
+  const std::set<std::string> statuses = statusesOfTheHeader();
+  ASSERT_FALSE(statuses.empty());
+  EXPECT_EQ(statusesOfTheHelp(Features{false}), statuses) << "the help";
+  EXPECT_EQ(statusesOfTheHelp(Features{true}), statuses) << "the help of a window build";
+  EXPECT_EQ(statusesOfTheManualPage(), statuses) << "data/korvald.6.in";
+  EXPECT_EQ(statusesOfTheReadme(), statuses) << "README.md";
+}
+
+}  // namespace
+}  // namespace korvald
