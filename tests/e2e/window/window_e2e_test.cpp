@@ -62,11 +62,15 @@ class Display {
   // Runs `command` on the display; its standard output.
   std::string x(const std::string& command) const { return run(env_ + command + " 2>/dev/null"); }
 
-  // Starts the game in its window, with no sound device, and waits for the window.
-  bool startGame() {
+  // Starts the game in its window, with no sound device, after the shell commands `prelude`,
+  // and waits for the window. The game's process id goes to the file "pid".
+  bool startGame(const std::string& prelude = "") {
+    std::ofstream(path("game")) << "echo $$ > pid\n"
+                                << prelude
+                                << "\nexec \"$1\" --window < /dev/null > out 2> errors\n";
     // The game's path comes in as the shell's $0, so no path is inside its quotes.
     if (!launch("cd " + quoted(dir_.string()) + " && " + env_ +
-                "SDL_AUDIODRIVER=dummy sh -c '(\"$0\" --window < /dev/null > out 2> errors; "
+                "SDL_AUDIODRIVER=dummy sh -c '(sh game \"$0\"; "
                 "echo $? > status.tmp; mv status.tmp status) &' " +
                 quoted(KORVALD_BINARY))) {
       return false;
@@ -82,7 +86,8 @@ class Display {
   }
   RgbImage screenshot() const {
     const fs::path shot = path("shot.png");
-    x("import -window " + window_ + " png:" + shot.string());
+    // Bounded: import waits for good on a window that is gone.
+    x("timeout 10 import -window " + window_ + " png:" + shot.string());
     try {
       return readPng(shot.string());
     } catch (const std::exception&) {
@@ -221,6 +226,22 @@ TEST_F(WindowEndToEnd, ShowsTheIconTheBuildDrew) {
   EXPECT_TRUE(std::equal(icon.begin() + 2, icon.end(), drawn.pixels.begin(), drawn.pixels.end()))
       << "the window's icon is not the 64x64 icon drawn from the SVG";
 #endif
+}
+
+// Started with SIGINT ignored (nohup, a background job of a shell without job control), the
+// window keeps it ignored; the Ctrl+C key still ends the game.
+TEST_F(WindowEndToEnd, AnIgnoredSigintStaysIgnored) {
+  Display display;
+  ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
+  ASSERT_TRUE(display.startGame("trap '' INT")) << "no window came up";
+  ASSERT_TRUE(display.shows(""));
+  ASSERT_TRUE(launch("kill -INT " + firstLine(display.path("pid"))));
+  display.type("c");  // typed after the signal came: the title shows only if the game lives on
+  std::this_thread::sleep_for(seconds(3));
+  display.type("space");
+  ASSERT_TRUE(display.shows("c "));
+  display.type("ctrl+c");
+  EXPECT_EQ(display.status(), 130);
 }
 
 }  // namespace
