@@ -7,7 +7,6 @@
 // window (about 2 minutes).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +23,7 @@
 #include "machine/vga_font.h"
 #include "machine/vga_raster.h"
 #include "shell.h"
+#include "xvfb_display.h"
 
 namespace korvald {
 namespace {
@@ -113,37 +113,16 @@ struct WindowRun {
   double floor = -1;
 };
 
-// A display of its own from xvfb-run for `use`, which gets the shell's words to run on it
-// ("cd <scratch> && env DISPLAY=... ") and the scratch directory.
-template <typename Use>
-void onDisplay(Use use) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("korvald-window-bench-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  // The shells work in the scratch directory, so no path is inside their quotes.
-  const std::string cd = "cd " + test_support::quoted(dir.string()) + " && ";
-  const bool started = test_support::launch(
-      cd +
-      "(xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo \"DISPLAY=$DISPLAY "
-      "XAUTHORITY=$XAUTHORITY\" > env.tmp; mv env.tmp env; while [ ! -e stop ]; do sleep 0.1; "
-      "done' > /dev/null 2>&1; touch ended) &");
-  if (started && waitFor(dir / "env", 20)) use(cd + "env " + firstLine(dir / "env") + " ", dir);
-  std::ofstream(dir / "stop").put('\n');
-  if (started) waitFor(dir / "ended", 10);
-  fs::remove_all(dir);
-}
-
 // Starts `program` (as the shell's $0, so no path is inside its quotes) with `arguments` on
-// the display; its process id.
-std::string start(const std::string& on, const fs::path& dir, const char* program,
+// the display, in its scratch directory; its process id.
+std::string start(const test_support::XvfbDisplay& display, const char* program,
                   const std::string& arguments) {
-  test_support::launch(on + "sh -c '\"$0\" " + arguments +
+  test_support::launch(display.cd() + display.env() + "sh -c '\"$0\" " + arguments +
                        " < /dev/null > /dev/null 2>&1 & echo $! > pid.tmp; mv pid.tmp pid' " +
                        test_support::quoted(program));
-  waitFor(dir / "pid", 10);
-  const std::string pid = firstLine(dir / "pid");
-  fs::remove(dir / "pid");
+  waitFor(display.path("pid"), 10);
+  const std::string pid = firstLine(display.path("pid"));
+  fs::remove(display.path("pid"));
   return pid;
 }
 
@@ -159,35 +138,35 @@ constexpr double kSeconds = 10;
 
 // One run of the game: its window, the menu for 10 s, a game for 10 s.
 void runGame(WindowRun& run) {
-  onDisplay([&](const std::string& on, const fs::path& dir) {
-    const std::string pid = start(on, dir, KORVALD_BINARY, "--window");
-    const std::string window =
-        "$(timeout 20 xdotool search --sync --onlyvisible --name \"^Korvald$\" | head -n 1)";
-    auto keys = [&](const std::string& which) {
-      test_support::launch(on + "sh -c 'w=" + window +
-                           "; xdotool windowfocus --sync $w; xdotool key " + which +
-                           "' > /dev/null 2>&1");
-    };
-    keys("c");
-    std::this_thread::sleep_for(std::chrono::seconds(4));  // the title runs its course
-    keys("space");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    run.idle = cpuOver(pid, kSeconds);
-    keys("1");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    run.play = cpuOver(pid, kSeconds);
-    keys("ctrl+c");
-  });
+  const test_support::XvfbDisplay display("korvald-window-bench");
+  if (!display.ready()) return;
+  const std::string pid = start(display, KORVALD_BINARY, "--window");
+  const std::string window =
+      "$(timeout 20 xdotool search --sync --onlyvisible --name \"^Korvald$\" | head -n 1)";
+  auto keys = [&](const std::string& which) {
+    test_support::launch(display.env() + "sh -c 'w=" + window +
+                         "; xdotool windowfocus --sync $w; xdotool key " + which +
+                         "' > /dev/null 2>&1");
+  };
+  keys("c");
+  std::this_thread::sleep_for(std::chrono::seconds(4));  // the title runs its course
+  keys("space");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  run.idle = cpuOver(pid, kSeconds);
+  keys("1");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  run.play = cpuOver(pid, kSeconds);
+  keys("ctrl+c");
 }
 
 // One run of the floor, redrawing 28 times a second as the game does in play, for 10 s.
 void runFloor(WindowRun& run) {
-  onDisplay([&](const std::string& on, const fs::path& dir) {
-    const std::string pid = start(on, dir, KORVALD_FLOOR, "28");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    run.floor = cpuOver(pid, kSeconds);
-    if (!pid.empty()) test_support::launch("kill " + pid);
-  });
+  const test_support::XvfbDisplay display("korvald-window-bench");
+  if (!display.ready()) return;
+  const std::string pid = start(display, KORVALD_FLOOR, "28");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  run.floor = cpuOver(pid, kSeconds);
+  if (!pid.empty()) test_support::launch("kill " + pid);
 }
 
 double median(std::vector<double> values) {

@@ -2,12 +2,9 @@
 // typed with xdotool, the window's picture taken with ImageMagick's import and compared
 // pixel for pixel with the VGA raster. Skipped where xvfb-run is not installed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -18,6 +15,7 @@
 
 #include "shell.h"
 #include "window_picture.h"
+#include "xvfb_display.h"
 
 namespace korvald {
 namespace {
@@ -31,36 +29,17 @@ using test_support::poll;
 using test_support::quoted;
 using test_support::run;
 
-// An X display of our own: xvfb-run keeps it while its command waits for the stop file.
-// The game runs on it with its status noted in the scratch directory.
+// The game on an X display of its own, with its status noted in the display's scratch
+// directory.
 class Display {
  public:
-  Display() {
-    static int serial = 0;
-    dir_ = fs::temp_directory_path() /
-           ("korvald-window-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-    fs::create_directories(dir_);
-    // The display's shell works in the scratch directory, so no path is inside its quotes.
-    started_ = launch("cd " + quoted(dir_.string()) +
-                      " && (xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo \"$DISPLAY\" > "
-                      "display.tmp; echo \"$XAUTHORITY\" > xauthority; mv display.tmp display; "
-                      "while [ ! -e stop ]; do sleep 0.1; done' > /dev/null 2>&1; touch ended) &");
-    if (started_ && poll(seconds(20), [&] { return fs::exists(dir_ / "display"); })) {
-      env_ = "env DISPLAY=" + quoted(firstLine(dir_ / "display")) +
-             " XAUTHORITY=" + quoted(firstLine(dir_ / "xauthority")) + " ";
-    }
-  }
-  ~Display() {
-    std::ofstream(dir_ / "stop").put('\n');
-    if (started_) poll(seconds(10), [&] { return fs::exists(dir_ / "ended"); });
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  bool ready() const { return !env_.empty(); }
-  fs::path path(const char* name) const { return dir_ / name; }
+  bool ready() const { return xvfb_.ready(); }
+  fs::path path(const char* name) const { return xvfb_.path(name); }
 
   // Runs `command` on the display; its standard output.
-  std::string x(const std::string& command) const { return run(env_ + command + " 2>/dev/null"); }
+  std::string x(const std::string& command) const {
+    return run(xvfb_.env() + command + " 2>/dev/null");
+  }
 
   // Starts the game in its window, with no sound device, after the shell commands `prelude`,
   // and waits for the window. The game's process id goes to the file "pid".
@@ -69,7 +48,7 @@ class Display {
                                 << prelude
                                 << "\nexec \"$1\" --window < /dev/null > out 2> errors\n";
     // The game's path comes in as the shell's $0, so no path is inside its quotes.
-    if (!launch("cd " + quoted(dir_.string()) + " && " + env_ +
+    if (!launch(xvfb_.cd() + xvfb_.env() +
                 "SDL_AUDIODRIVER=dummy sh -c '(sh game \"$0\"; "
                 "echo $? > status.tmp; mv status.tmp status) &' " +
                 quoted(KORVALD_BINARY))) {
@@ -130,9 +109,7 @@ class Display {
   }
 
  private:
-  fs::path dir_;
-  std::string env_;
-  bool started_ = false;
+  test_support::XvfbDisplay xvfb_{"korvald-window-e2e"};
   std::string window_;
 };
 
