@@ -91,6 +91,13 @@ class Display {
     if (!last) last << " (after \"" << keys << "\")";
     return last;
   }
+  // Whether the display came up, the game's window with it (after `prelude`, as for
+  // startGame), and the window shows the first prompt.
+  testing::AssertionResult startsAtThePrompt(const std::string& prelude = "") {
+    if (!ready()) return testing::AssertionFailure() << "no X display from xvfb-run";
+    if (!startGame(prelude)) return testing::AssertionFailure() << "no window came up";
+    return shows("");
+  }
   // The window's icon as the window manager reads it: width, height, then 0xAARRGGBB pixels.
   std::vector<std::uint32_t> icon() const {
     std::istringstream values(
@@ -145,9 +152,7 @@ TEST_F(WindowEndToEnd, ShowsThePromptAndTheMenuPixelExactAndPlaysToTheEnd) {
 
 TEST_F(WindowEndToEnd, CtrlCEndsWithStatus130) {
   Display display;
-  ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
-  ASSERT_TRUE(display.startGame()) << "no window came up";
-  ASSERT_TRUE(display.shows(""));
+  ASSERT_TRUE(display.startsAtThePrompt());
   display.type("ctrl+c");
   EXPECT_EQ(display.status(), 130);
 }
@@ -156,9 +161,7 @@ TEST_F(WindowEndToEnd, CtrlCEndsWithStatus130) {
 // is: the picture must fill the window it has, and stay whole as the mode goes back.
 TEST_F(WindowEndToEnd, FullScreenWithNoWindowManagerKeepsTheWholePictureInTheWindow) {
   Display display;
-  ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
-  ASSERT_TRUE(display.startGame()) << "no window came up";
-  ASSERT_TRUE(display.shows(""));
+  ASSERT_TRUE(display.startsAtThePrompt());
   // Each toggle with a key of the game behind it: once the game's screen shows the key,
   // the window has taken the toggle too.
   display.type("F11 c");
@@ -176,9 +179,7 @@ TEST_F(WindowEndToEnd, FullScreenWithNoWindowManagerKeepsTheWholePictureInTheWin
 // a burst of toggles must not hold up what comes behind it.
 TEST_F(WindowEndToEnd, ABurstOfFullScreenTogglesHoldsNoKeyBehindIt) {
   Display display;
-  ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
-  ASSERT_TRUE(display.startGame()) << "no window came up";
-  ASSERT_TRUE(display.shows(""));
+  ASSERT_TRUE(display.startsAtThePrompt());
   std::string burst;
   for (int i = 0; i < 100; ++i) burst += i % 2 ? "F11 " : "alt+Return ";
   display.type(burst + "ctrl+c", 20);
@@ -209,9 +210,7 @@ TEST_F(WindowEndToEnd, ShowsTheIconTheBuildDrew) {
 // window keeps it ignored; the Ctrl+C key still ends the game.
 TEST_F(WindowEndToEnd, AnIgnoredSigintStaysIgnored) {
   Display display;
-  ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
-  ASSERT_TRUE(display.startGame("trap '' INT")) << "no window came up";
-  ASSERT_TRUE(display.shows(""));
+  ASSERT_TRUE(display.startsAtThePrompt("trap '' INT"));
   ASSERT_TRUE(launch("kill -INT " + firstLine(display.path("pid"))));
   display.type("c");  // typed after the signal came: the title shows only if the game lives on
   std::this_thread::sleep_for(seconds(3));
