@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -27,11 +26,11 @@
 #include <vector>
 
 #include "shell.h"
+#include "xvfb_display.h"
 
 namespace korvald {
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point start) {
@@ -190,38 +189,24 @@ double runToEnd(const std::string& command) {
 // From the start of korvald --window on its own Xvfb display to its window shown, looked
 // for every few milliseconds; one run per display.
 std::optional<double> windowShown() {
-  const fs::path dir =
-      fs::temp_directory_path() / ("korvald-startup-bench-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string cd = "cd " + test_support::quoted(dir.string()) + " && ";
-  const bool started = test_support::launch(
-      cd +
-      "(xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo \"DISPLAY=$DISPLAY "
-      "XAUTHORITY=$XAUTHORITY\" > env.tmp; mv env.tmp env; while [ ! -e stop ]; do sleep 0.1; "
-      "done' > /dev/null 2>&1; touch ended) &");
+  const test_support::XvfbDisplay display("korvald-startup-bench");
+  if (!display.ready()) return std::nullopt;
+  const std::string search =
+      display.env() + "xdotool search --onlyvisible --name '^Korvald$' 2> /dev/null";
   std::optional<double> shown;
-  if (started &&
-      test_support::poll(std::chrono::seconds(20), [&] { return fs::exists(dir / "env"); })) {
-    const std::string env = "env " + test_support::firstLine(dir / "env") + " ";
-    const std::string search = env + "xdotool search --onlyvisible --name '^Korvald$' 2> /dev/null";
-    const Clock::time_point start = Clock::now();
-    test_support::launch(cd + env +
-                         "SDL_AUDIODRIVER=dummy sh -c 'exec \"$0\" --window < /dev/null > "
-                         "/dev/null 2>&1 & echo $! > pid' " +
-                         test_support::quoted(KORVALD_BINARY));
-    while (millisecondsSince(start) < 20000) {
-      if (!test_support::run(search).empty()) {
-        shown = millisecondsSince(start);
-        break;
-      }
+  const Clock::time_point start = Clock::now();
+  test_support::launch(display.cd() + display.env() +
+                       "SDL_AUDIODRIVER=dummy sh -c 'exec \"$0\" --window < /dev/null > "
+                       "/dev/null 2>&1 & echo $! > pid' " +
+                       test_support::quoted(KORVALD_BINARY));
+  while (millisecondsSince(start) < 20000) {
+    if (!test_support::run(search).empty()) {
+      shown = millisecondsSince(start);
+      break;
     }
-    test_support::launch("kill -INT " + test_support::firstLine(dir / "pid") + " 2> /dev/null");
   }
-  std::ofstream(dir / "stop").put('\n');
-  if (started)
-    test_support::poll(std::chrono::seconds(10), [&] { return fs::exists(dir / "ended"); });
-  fs::remove_all(dir);
+  test_support::launch("kill -INT " + test_support::firstLine(display.path("pid")) +
+                       " 2> /dev/null");
   return shown;
 }
 

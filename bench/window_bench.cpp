@@ -1,11 +1,12 @@
 // The window: the raster's time for a whole screen and for a typical frame of play, and the
 // CPU use of the real program in its window on an Xvfb display (all its threads, as a share
 // of one core) idle at the menu and in play with no keys, each over 10 s, the median of
-// three runs. With KORVALD_BENCH_NO_WINDOW set, or without xvfb-run and xdotool, it skips
-// the runs in the window (about 80 s).
+// three runs, each beside a run of the floor (window_floor: the least a program does to
+// redraw a few cells in such a window 28 times a second), and the ratio of play to the floor.
+// With KORVALD_BENCH_NO_WINDOW set, or without xvfb-run and xdotool, it skips the runs in the
+// window (about 2 minutes).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "machine/vga_font.h"
 #include "machine/vga_raster.h"
 #include "shell.h"
+#include "xvfb_display.h"
 
 namespace korvald {
 namespace {
@@ -108,56 +110,63 @@ std::optional<double> cpuSecondsOf(const std::string& pid) {
 struct WindowRun {
   double idle = -1;  // percent of one core
   double play = -1;
+  double floor = -1;
 };
 
-// One run: a display of its own, the game in its window, the menu for 10 s, a game for 10 s.
-WindowRun runInWindow() {
-  constexpr double kSeconds = 10;
-  const fs::path dir =
-      fs::temp_directory_path() / ("korvald-window-bench-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  // The shells work in the scratch directory, so no path is inside their quotes.
-  const std::string cd = "cd " + test_support::quoted(dir.string()) + " && ";
-  const bool started = test_support::launch(
-      cd +
-      "(xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo \"DISPLAY=$DISPLAY "
-      "XAUTHORITY=$XAUTHORITY\" > env.tmp; mv env.tmp env; while [ ! -e stop ]; do sleep 0.1; "
-      "done' > /dev/null 2>&1; touch ended) &");
-  WindowRun run;
-  if (started && waitFor(dir / "env", 20)) {
-    const std::string env = "env " + firstLine(dir / "env") + " ";
-    test_support::launch(cd + env +
-                         "sh -c '\"$0\" --window < /dev/null > /dev/null 2>&1 & echo $! > pid' " +
-                         test_support::quoted(KORVALD_BINARY));
-    const std::string pid = firstLine(dir / "pid");
-    const std::string window =
-        "$(timeout 20 xdotool search --sync --onlyvisible --name \"^Korvald$\" | head -n 1)";
-    auto keys = [&](const std::string& which) {
-      test_support::launch(env + "sh -c 'w=" + window +
-                           "; xdotool windowfocus --sync $w; xdotool key " + which +
-                           "' > /dev/null 2>&1");
-    };
-    auto cpuOver = [&](double seconds) {
-      const auto before = cpuSecondsOf(pid);
-      std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-      const auto after = cpuSecondsOf(pid);
-      return before && after ? 100 * (*after - *before) / seconds : -1.0;
-    };
-    keys("c");
-    std::this_thread::sleep_for(std::chrono::seconds(4));  // the title runs its course
-    keys("space");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    run.idle = cpuOver(kSeconds);
-    keys("1");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    run.play = cpuOver(kSeconds);
-    keys("ctrl+c");
-  }
-  std::ofstream(dir / "stop").put('\n');
-  if (started) waitFor(dir / "ended", 10);
-  fs::remove_all(dir);
-  return run;
+// Starts `program` (as the shell's $0, so no path is inside its quotes) with `arguments` on
+// the display, in its scratch directory; its process id.
+std::string start(const test_support::XvfbDisplay& display, const char* program,
+                  const std::string& arguments) {
+  test_support::launch(display.cd() + display.env() + "sh -c '\"$0\" " + arguments +
+                       " < /dev/null > /dev/null 2>&1 & echo $! > pid.tmp; mv pid.tmp pid' " +
+                       test_support::quoted(program));
+  waitFor(display.path("pid"), 10);
+  const std::string pid = firstLine(display.path("pid"));
+  fs::remove(display.path("pid"));
+  return pid;
+}
+
+// The CPU use of `pid` over the next `seconds`, in percent of one core.
+double cpuOver(const std::string& pid, double seconds) {
+  const auto before = cpuSecondsOf(pid);
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const auto after = cpuSecondsOf(pid);
+  return before && after ? 100 * (*after - *before) / seconds : -1.0;
+}
+
+constexpr double kSeconds = 10;
+
+// One run of the game: its window, the menu for 10 s, a game for 10 s.
+void runGame(WindowRun& run) {
+  const test_support::XvfbDisplay display("korvald-window-bench");
+  if (!display.ready()) return;
+  const std::string pid = start(display, KORVALD_BINARY, "--window");
+  const std::string window =
+      "$(timeout 20 xdotool search --sync --onlyvisible --name \"^Korvald$\" | head -n 1)";
+  auto keys = [&](const std::string& which) {
+    test_support::launch(display.env() + "sh -c 'w=" + window +
+                         "; xdotool windowfocus --sync $w; xdotool key " + which +
+                         "' > /dev/null 2>&1");
+  };
+  keys("c");
+  std::this_thread::sleep_for(std::chrono::seconds(4));  // the title runs its course
+  keys("space");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  run.idle = cpuOver(pid, kSeconds);
+  keys("1");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  run.play = cpuOver(pid, kSeconds);
+  keys("ctrl+c");
+}
+
+// One run of the floor, redrawing 28 times a second as the game does in play, for 10 s.
+void runFloor(WindowRun& run) {
+  const test_support::XvfbDisplay display("korvald-window-bench");
+  if (!display.ready()) return;
+  const std::string pid = start(display, KORVALD_FLOOR, "28");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  run.floor = cpuOver(pid, kSeconds);
+  if (!pid.empty()) test_support::launch("kill " + pid);
 }
 
 double median(std::vector<double> values) {
@@ -171,11 +180,15 @@ void reportWindow() {
     std::printf("The window's CPU use: skipped (needs xvfb-run and xdotool)\n");
     return;
   }
-  std::vector<double> idle, play;
+  // The game and the floor take turns, so that both see the same machine.
+  std::vector<double> idle, play, floor;
   for (int i = 0; i < 3; ++i) {
-    const WindowRun run = runInWindow();
+    WindowRun run;
+    runGame(run);
+    runFloor(run);
     idle.push_back(run.idle);
     play.push_back(run.play);
+    floor.push_back(run.floor);
   }
   std::printf(
       "The window on Xvfb, CPU of all its threads in %% of one core, median of 3 runs of 10 s\n");
@@ -183,6 +196,9 @@ void reportWindow() {
               median(idle), idle[0], idle[1], idle[2]);
   std::printf("  in play, no keys: %6.3f%%  (goal at most 1%%; runs %.3f %.3f %.3f)\n",
               median(play), play[0], play[1], play[2]);
+  std::printf("  floor (window_floor 28): %6.3f%%  (runs %.3f %.3f %.3f)\n", median(floor),
+              floor[0], floor[1], floor[2]);
+  std::printf("  play over floor: %.2fx  (goal at most 1.5x)\n", median(play) / median(floor));
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ void writePng(const std::string& path, const RgbImage& image) {
 
 namespace {
 
-// The pixels of a PNG in libpng's `format` (RGB or ARGB), one byte a channel.
-std::vector<std::uint8_t> readBytes(const std::string& path, png_uint_32 format, int& width,
-                                    int& height) {
+// A PNG read in libpng's `format` (RGB or ARGB, one byte a channel), each pixel's channels
+// packed into one value, the first in the highest byte.
+RgbImage readPacked(const std::string& path, png_uint_32 format) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&png, path.c_str())) {
@@ -39,35 +39,29 @@ std::vector<std::uint8_t> readBytes(const std::string& path, png_uint_32 format,
   if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) {
     throw std::runtime_error("cannot read " + path + ": " + png.message);
   }
-  width = static_cast<int>(png.width);
-  height = static_cast<int>(png.height);
-  return bytes;
+  RgbImage image;
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  const std::size_t channels = PNG_IMAGE_PIXEL_CHANNELS(format);
+  image.pixels.reserve(bytes.size() / channels);
+  for (std::size_t at = 0; at + channels <= bytes.size(); at += channels) {
+    std::uint32_t pixel = 0;
+    for (std::size_t channel = 0; channel < channels; ++channel) {
+      pixel = pixel << 8 | bytes[at + channel];
+    }
+    image.pixels.push_back(pixel);
+  }
+  return image;
 }
 
 }  // namespace
 
 RgbImage readPng(const std::string& path) {
-  RgbImage image;
-  const std::vector<std::uint8_t> bytes =
-      readBytes(path, PNG_FORMAT_RGB, image.width, image.height);
-  image.pixels.reserve(bytes.size() / 3);
-  for (std::size_t at = 0; at + 2 < bytes.size(); at += 3) {
-    image.pixels.push_back(std::uint32_t{bytes[at]} << 16 | std::uint32_t{bytes[at + 1]} << 8 |
-                           bytes[at + 2]);
-  }
-  return image;
+  return readPacked(path, PNG_FORMAT_RGB);
 }
 
 RgbImage readPngWithAlpha(const std::string& path) {
-  RgbImage image;
-  const std::vector<std::uint8_t> bytes =
-      readBytes(path, PNG_FORMAT_ARGB, image.width, image.height);
-  image.pixels.reserve(bytes.size() / 4);
-  for (std::size_t at = 0; at + 3 < bytes.size(); at += 4) {
-    image.pixels.push_back(std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
-                           std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3]);
-  }
-  return image;
+  return readPacked(path, PNG_FORMAT_ARGB);
 }
 
 }  // namespace korvald

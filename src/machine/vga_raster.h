@@ -75,6 +75,8 @@ class VgaPicture {
   bool turnBlink(bool blinkShown);
   // Whether any cell shown blinks: only then does the phase matter.
   bool blinks() const;
+  // The blink phase the picture was last brought to.
+  bool blinkShown() const { return blinkShown_; }
   const std::vector<std::uint32_t>& pixels() const { return pixels_; }
   const std::array<Span, Screen::kRows>& redrawn() const { return redrawn_; }
 

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
+#include "machine/vga_display.h"
 #include "machine/vga_font.h"
 #include "machine/vga_palette.h"
 
@@ -184,6 +187,36 @@ TEST(VgaPicture, SaysWhichCellsOfEachRowItRedrew) {
   }
   EXPECT_FALSE(picture.update(screen, true));
   EXPECT_EQ(picture.redrawn()[2].first, 0) << "nothing redrawn the second time";
+}
+
+// The display's clock counts refreshes from its own start, whatever the host's clock reads.
+TEST(VgaDisplay, BlinksEvery16RefreshesFromItsStartAndWakesOnlyWhenSomethingBlinks) {
+  constexpr std::int64_t kStart = 5'000'000'123;
+  // 16 refreshes at 70 a second, rounded up to the nanosecond by which they are all done.
+  constexpr std::int64_t kPhase = 228'571'429;
+  VgaDisplay display(kVgaRomFont, kStart);
+  EXPECT_TRUE(display.blinkShownAt(kStart));
+  EXPECT_TRUE(display.blinkShownAt(kStart + kPhase - 1));
+  EXPECT_FALSE(display.blinkShownAt(kStart + kPhase));
+  EXPECT_TRUE(display.blinkShownAt(kStart + 2 * kPhase));
+  EXPECT_EQ(display.nextBlinkTurn(kStart), kStart + kPhase);
+  EXPECT_EQ(display.nextBlinkTurn(kStart + kPhase), kStart + 2 * kPhase);
+
+  Screen screen;
+  screen.locate(3, 3);
+  screen.print("still", false);
+  EXPECT_TRUE(display.show(screen, kStart));
+  EXPECT_EQ(display.nextChange(kStart), VgaDisplay::kNever) << "nothing blinks";
+  EXPECT_FALSE(display.turnBlink(kStart + kPhase));
+  screen.setColor(kYellow + 16, kBlue);
+  screen.print("go", false);
+  EXPECT_TRUE(display.show(screen, kStart + kPhase + 1));
+  EXPECT_FALSE(display.picture().blinkShown());
+  EXPECT_EQ(display.picture().pixels(), rasterize(screen, false, kVgaRomFont));
+  EXPECT_EQ(display.nextChange(kStart + kPhase + 1), kStart + 2 * kPhase);
+  EXPECT_FALSE(display.turnBlink(kStart + 2 * kPhase - 1)) << "the phase has not turned yet";
+  EXPECT_TRUE(display.turnBlink(kStart + 2 * kPhase));
+  EXPECT_EQ(display.picture().pixels(), rasterize(screen, true, kVgaRomFont));
 }
 
 }  // namespace

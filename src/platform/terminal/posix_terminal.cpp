@@ -79,7 +79,14 @@ void PosixTerminal::installHandlers() {
   action.sa_flags = SA_RESTART;
   for (const int number : kHandledSignals) {
     SavedHandler saved{number, {}};
-    if (::sigaction(number, &action, &saved.action) == 0) savedHandlers_.push_back(saved);
+    if (::sigaction(number, nullptr, &saved.action) != 0) continue;
+    // A signal to end that was ignored when we started stays ignored: whoever started us
+    // (nohup, a shell running a background job without job control) meant it so.
+    if (terminates(number) && (saved.action.sa_flags & SA_SIGINFO) == 0 &&
+        saved.action.sa_handler == SIG_IGN) {
+      continue;
+    }
+    if (::sigaction(number, &action, nullptr) == 0) savedHandlers_.push_back(saved);
   }
 }
 
@@ -109,8 +116,9 @@ void PosixTerminal::enterRawMode() {
 }
 
 void PosixTerminal::leaveRawMode() {
-  // Default colours, the cursor, and the ASCII set, whatever an unfinished frame left.
-  std::string out = "\x1b[0m\x1b(B\x1b[?25h";
+  // Synchronized output over, default colours, the cursor, and the ASCII set, whatever an
+  // unfinished frame left.
+  std::string out = "\x1b[?2026l\x1b[0m\x1b(B\x1b[?25h";
   if (pictureRows_ > 0) {
     // The shell goes on below the picture. A line feed from its last row would scroll its
     // first row away on a terminal no taller than the picture, so the cursor is placed
@@ -121,7 +129,7 @@ void PosixTerminal::leaveRawMode() {
     out += std::to_string(rows > pictureRows_ || rows == 0 ? pictureRows_ + 1 : pictureRows_);
     out += 'H';
   }
-  write(out);
+  if (!write(out) && endingDeadline_ >= 0) writeOverStall(out);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
   ::fcntl(STDOUT_FILENO, F_SETFL, savedStatusFlags_);
 }
@@ -207,6 +215,31 @@ bool PosixTerminal::write(std::string_view bytes) {
       if (!waitUntilWritable()) return false;
     } else {
       return false;  // the terminal is gone; there is no one left to show anything to
+    }
+  }
+  return true;
+}
+
+void PosixTerminal::writeOverStall(std::string_view bytes) {
+  // Frames the terminal will not take now would never be followed by these bytes, and a
+  // terminal that reads again would be left with no cursor and the game's colours. The
+  // frames go, so that these get through.
+  ::tcflush(STDOUT_FILENO, TCOFLUSH);
+  if (writeAtOnce(bytes) || errno != EAGAIN) return;
+  // Still no room: output is stopped (tcflow from another program). It is let through for
+  // these bytes alone and stopped again, for whoever stopped it to resume.
+  ::tcflow(STDOUT_FILENO, TCOON);
+  writeAtOnce(bytes);
+  ::tcflow(STDOUT_FILENO, TCOOFF);
+}
+
+bool PosixTerminal::writeAtOnce(std::string_view& bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written == 0 || errno != EINTR) {
+      return false;
     }
   }
   return true;

@@ -52,7 +52,8 @@ class PosixTerminal {
   // Raw mode and hidden cursor once more (after the process was stopped from outside).
   void reenter();
 
-  // The rows the program's picture takes, for placing the cursor below it on the way out.
+  // The last row the program's picture takes, counted from the terminal's top, for placing
+  // the cursor below it on the way out.
   void setPictureRows(int rows) { pictureRows_ = rows; }
   // The window size; {0, 0} when the terminal does not say.
   Size size() const;
@@ -76,6 +77,12 @@ class PosixTerminal {
   void resumeOutput() const;
   // Waits until the terminal takes more output; false when the program must end first.
   bool waitUntilWritable();
+  // Gets `bytes` to a terminal that stalled as the program ends, at the cost of the frames
+  // still waiting for it.
+  void writeOverStall(std::string_view bytes);
+  // Writes what the terminal takes without waiting, removing it from `bytes`; true when
+  // all went (else errno says why).
+  static bool writeAtOnce(std::string_view& bytes);
   // Moves the signal numbers in the pipe to pending_.
   void drainSignals();
   void installHandlers();

@@ -45,15 +45,26 @@ std::size_t index(int row, int column) {
   return static_cast<std::size_t>((row - 1) * Screen::kColumns + (column - 1));
 }
 
+std::size_t digits(int value) {
+  return value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : value < 10000 ? 4 : 5;
+}
+
 // The length of "ESC [ n <final>" with n left out when it is 1.
 std::size_t relativeMoveBytes(int count) {
-  return count == 1 ? 3 : count < 10 ? 4 : 5;
+  return count == 1 ? 3 : 3 + digits(count);
 }
 
 }  // namespace
 
 // Rows of cells are compared and copied as bytes.
 static_assert(std::is_trivially_copyable_v<Cell> && sizeof(Cell) == 4);
+
+void Renderer::setOffset(int rows, int columns) {
+  if (rows == rowOffset_ && columns == columnOffset_) return;
+  rowOffset_ = rows;
+  columnOffset_ = columns;
+  valid_ = false;  // the picture moves: everything is drawn afresh in its new place
+}
 
 std::string Renderer::frame(const Screen& screen) {
   if (valid_ && screen.revision() == revision_) return {};
@@ -68,7 +79,9 @@ std::string Renderer::frame(const Screen& screen) {
     // The character set is not known either: ASCII, in a terminal that has a choice.
     if (charset_ == Charset::SevenBit) out += kAsciiSet;
     lineDrawing_ = false;
-    row_ = 1;
+    // The clear leaves the cursor at the terminal's home, the screen's first cell only
+    // when there is no offset.
+    row_ = rowOffset_ == 0 && columnOffset_ == 0 ? 1 : 0;
     column_ = 1;
     current_ = Attributes{};
     valid_ = true;
@@ -104,9 +117,12 @@ std::string Renderer::frame(const Screen& screen) {
 void Renderer::moveTo(std::string& out, int row, int column) {
   if (row_ == row && column_ == column) return;
 
+  // Absolute moves and 'G' count in the terminal's rows and columns.
+  const int terminalRow = row + rowOffset_;
+  const int terminalColumn = column + columnOffset_;
   // Absolute: ESC [ row ; column H, with the parts that are 1 left out.
-  std::size_t best = 3 + (row > 1 || column > 1 ? (row > 9 ? 2 : 1) : 0) +
-                     (column > 1 ? 1 + (column > 9 ? 2 : 1) : 0);
+  std::size_t best = 3 + (terminalRow > 1 || terminalColumn > 1 ? digits(terminalRow) : 0) +
+                     (terminalColumn > 1 ? 1 + digits(terminalColumn) : 0);
   enum class Move { Absolute, Forward, Rewrite, ColumnOnly, Down } move = Move::Absolute;
 
   if (row_ == row) {
@@ -131,7 +147,7 @@ void Renderer::moveTo(std::string& out, int row, int column) {
         move = Move::Rewrite;
       }
     } else {
-      const std::size_t columnOnly = 3 + (column > 1 ? (column > 9 ? 2 : 1) : 0);
+      const std::size_t columnOnly = 3 + (terminalColumn > 1 ? digits(terminalColumn) : 0);
       if (columnOnly < best) {
         best = columnOnly;
         move = Move::ColumnOnly;
@@ -144,10 +160,10 @@ void Renderer::moveTo(std::string& out, int row, int column) {
   switch (move) {
     case Move::Absolute:
       out += "\x1b[";
-      if (row > 1 || column > 1) appendNumber(out, row);
-      if (column > 1) {
+      if (terminalRow > 1 || terminalColumn > 1) appendNumber(out, terminalRow);
+      if (terminalColumn > 1) {
         out += ';';
-        appendNumber(out, column);
+        appendNumber(out, terminalColumn);
       }
       out += 'H';
       break;
@@ -164,7 +180,7 @@ void Renderer::moveTo(std::string& out, int row, int column) {
       break;
     case Move::ColumnOnly:
       out += "\x1b[";
-      if (column > 1) appendNumber(out, column);
+      if (terminalColumn > 1) appendNumber(out, terminalColumn);
       out += 'G';
       break;
   }

@@ -25,12 +25,16 @@ class Renderer {
   explicit Renderer(ColorMode mode = ColorMode::Ansi16, Charset charset = Charset::Utf8)
       : mode_(mode), charset_(charset) {}
 
-  // The bytes of one frame that make the terminal show `screen` in its top left corner,
-  // wrapped in synchronized output; "" when it shows that already. The first frame, and
-  // the first after invalidate(), clears the terminal and draws every cell.
+  // The bytes of one frame that make the terminal show `screen` with its top left corner
+  // at the offset, wrapped in synchronized output; "" when it shows that already. The
+  // first frame, and the first after invalidate() or a new offset, clears the terminal and
+  // draws every cell.
   std::string frame(const Screen& screen);
   // The terminal's contents are unknown (it was resized, or another program drew on it).
   void invalidate() { valid_ = false; }
+  // Where the screen's top left corner goes: `rows` below the terminal's first row and
+  // `columns` right of its first column.
+  void setOffset(int rows, int columns);
 
  private:
   struct Attributes {
@@ -52,12 +56,15 @@ class Renderer {
   ColorMode mode_;
   Charset charset_;
   bool valid_ = false;
+  int rowOffset_ = 0;
+  int columnOffset_ = 0;
   std::uint64_t revision_ = 0;
   std::array<Cell, Screen::kRows * Screen::kColumns> shown_{};
   // The screen's cells as the last frame found them, to pass over the rows that are alike.
   std::array<Cell, Screen::kRows * Screen::kColumns> lastFrame_{};
-  // The terminal's cursor and colours as the bytes written so far leave them; a row of 0
-  // means the position is not known (after the last column, where terminals differ).
+  // The terminal's cursor, in the screen's rows and columns, and colours as the bytes
+  // written so far leave them; a row of 0 means the position is not known (after the last
+  // column, where terminals differ, or at the terminal's home outside the screen).
   int row_ = 0;
   int column_ = 0;
   Attributes current_;

@@ -52,7 +52,7 @@ bool TerminalHost::present(const Screen& screen) {
   }
   if (bytes.empty()) return false;
   terminal_.write(bytes);
-  terminal_.setPictureRows(Screen::kRows);
+  terminal_.setPictureRows(rowOffset_ + Screen::kRows);
   return true;
 }
 
@@ -137,6 +137,11 @@ void TerminalHost::measure() {
   size_ = terminal_.size();
   // A terminal that does not say its size is taken to be large enough.
   tooSmall_ = size_.rows > 0 && (size_.rows < Screen::kRows || size_.columns < Screen::kColumns);
+  // A larger terminal shows the screen in its middle, as the window letterboxes it; the odd
+  // row or column left over goes below and to the right.
+  const bool centred = size_.rows > 0 && !tooSmall_;
+  rowOffset_ = centred ? (size_.rows - Screen::kRows) / 2 : 0;
+  renderer_.setOffset(rowOffset_, centred ? (size_.columns - Screen::kColumns) / 2 : 0);
 }
 
 void TerminalHost::holdWhileTooSmall(std::vector<HostEvent>& events) {

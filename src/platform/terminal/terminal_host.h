@@ -1,8 +1,9 @@
 #pragma once
 // The POSIX terminal as a host of the machine: the screen drawn with ANSI sequences, keys
 // decoded from the bytes the terminal sends, the bell for the speaker, and the terminal's
-// signals: Ctrl+Z suspends, a resize repaints, a terminating signal ends the program. While
-// the terminal is smaller than the screen, a notice stands in its place and the game is held.
+// signals: Ctrl+Z suspends, a resize repaints, a terminating signal ends the program. A larger
+// terminal shows the screen in its middle; while the terminal is smaller than the screen, a
+// notice stands in its place and the game is held.
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ class TerminalHost final : public Host {
   std::string input_;
   std::vector<KeyEvent> keys_;
   PosixTerminal::Size size_{};
+  int rowOffset_ = 0;  // rows above the screen, where the terminal is taller than it
   bool tooSmall_ = false;
   bool holding_ = false;
   bool bellPending_ = false;

@@ -2,11 +2,13 @@
 
 #include <emscripten.h>
 
+#include "machine/vga_raster.h"
+
 // The script's side of each call is `Module.page`, set up by index.html.
 extern "C" {
 // clang-format off
-EM_JS(void, korvald_draw, (const std::uint32_t* rgba, int top, int bottom), {
-  Module.page.draw(HEAPU8.subarray(rgba + top * 720 * 4, rgba + bottom * 720 * 4), top, bottom);
+EM_JS(void, korvald_draw, (const std::uint32_t* rgba, int width, int top, int bottom), {
+  Module.page.draw(HEAPU8.subarray(rgba + top * width * 4, rgba + bottom * width * 4), top, bottom);
 });
 EM_JS(int, korvald_take_key, (), { return Module.page.takeKey(); });
 EM_ASYNC_JS(void, korvald_sleep, (double milliseconds), {
@@ -31,7 +33,7 @@ EM_ASYNC_JS(void, korvald_wait_for_play_again, (const char* message), {
 namespace korvald::page {
 
 void draw(const std::uint32_t* rgba, int top, int bottom) {
-  korvald_draw(rgba, top, bottom);
+  korvald_draw(rgba, vga::kWidth, top, bottom);
 }
 int takeKey() {
   return korvald_take_key();

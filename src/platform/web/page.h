@@ -7,7 +7,7 @@
 
 namespace korvald::page {
 
-// Puts pixel rows `top` to `bottom` (excluded) of a 720x400 picture into the canvas; each
+// Puts pixel rows `top` to `bottom` (excluded) of the VGA picture into the canvas; each
 // pixel is four bytes: red, green, blue and an opaque alpha.
 void draw(const std::uint32_t* rgba, int top, int bottom);
 

@@ -43,10 +43,9 @@ std::optional<std::string> keyText(int key) {
 }  // namespace
 
 WebHost::WebHost()
-    : picture_(kVgaRomFont),
+    : display_(kVgaRomFont, monotonicNanoseconds()),
       rgba_(static_cast<std::size_t>(vga::kWidth * vga::kHeight)),
-      start_(monotonicNanoseconds()),
-      lastSleep_(start_) {}
+      lastSleep_(monotonicNanoseconds()) {}
 
 std::int64_t WebHost::monotonicNanoseconds() {
   return std::llround(page::monotonicMilliseconds() * 1e6);
@@ -61,34 +60,33 @@ void WebHost::soundTone(int frequency, int duration) {
 }
 
 bool WebHost::present(const Screen& screen) {
-  screen_ = &screen;
-  return show(monotonicNanoseconds());
+  if (!display_.show(screen, monotonicNanoseconds())) return false;
+  drawRedrawn();
+  return true;
 }
 
-bool WebHost::show(std::int64_t now) {
-  if (screen_ == nullptr) return false;
-  if (!picture_.update(*screen_, vga::blinkShown(vga::refreshesIn(now - start_)))) return false;
+void WebHost::drawRedrawn() {
   // Only the text rows that were redrawn go to the canvas: in play a few rows a frame.
+  const VgaPicture& picture = display_.picture();
   int top = Screen::kRows;
   int bottom = 0;
   for (int row = 0; row < Screen::kRows; ++row) {
-    if (picture_.redrawn()[static_cast<std::size_t>(row)].first == 0) continue;
+    if (picture.redrawn()[static_cast<std::size_t>(row)].first == 0) continue;
     top = std::min(top, row);
     bottom = row + 1;
   }
-  if (top >= bottom) return true;
+  if (top >= bottom) return;
   top *= vga::kCellHeight;
   bottom *= vga::kCellHeight;
   const std::size_t first = static_cast<std::size_t>(top * vga::kWidth);
   const std::size_t last = static_cast<std::size_t>(bottom * vga::kWidth);
-  const std::vector<std::uint32_t>& pixels = picture_.pixels();
+  const std::vector<std::uint32_t>& pixels = picture.pixels();
   for (std::size_t at = first; at < last; ++at) {
     // Bytes red, green, blue, alpha in memory.
     const std::uint32_t pixel = pixels[at];
     rgba_[at] = 0xFF000000u | (pixel & 0xFFu) << 16 | (pixel & 0xFF00u) | (pixel >> 16 & 0xFFu);
   }
-  if (top < bottom) page::draw(rgba_.data(), top, bottom);
-  return true;
+  page::draw(rgba_.data(), top, bottom);
 }
 
 bool WebHost::takeKeys(std::vector<HostEvent>& events) {
@@ -128,10 +126,9 @@ void WebHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) {
     if (takeKeys(events)) return;
     now = monotonicNanoseconds();
     if (now >= end) return;
-    std::int64_t until = std::min(end, now + kLongestSleep);
-    if (picture_.blinks()) until = std::min(until, start_ + vga::nextBlinkTurn(now - start_));
+    const std::int64_t until = std::min({end, now + kLongestSleep, display_.nextChange(now)});
     sleep(until - now);
-    if (picture_.blinks()) show(monotonicNanoseconds());
+    if (display_.turnBlink(monotonicNanoseconds())) drawRedrawn();
   }
 }
 

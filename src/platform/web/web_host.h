@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/host.h"
+#include "machine/vga_display.h"
 #include "machine/vga_raster.h"
 
 namespace korvald {
@@ -30,15 +31,12 @@ class WebHost final : public Host {
   bool takeKeys(std::vector<HostEvent>& events);
   // Gives the browser its turn for `nanoseconds`, rounded up to whole milliseconds.
   void sleep(std::int64_t nanoseconds);
-  // Redraws the canvas when the picture of the last screen changed.
-  bool show(std::int64_t now);
+  // Copies the rows of the picture that were redrawn to the canvas.
+  void drawRedrawn();
 
-  VgaPicture picture_;
+  VgaDisplay display_;
   // The canvas's pixels as it holds them: bytes red, green, blue, alpha (little-endian).
   std::vector<std::uint32_t> rgba_;
-  // The console's screen as last presented; the console that owns it is the one waiting.
-  const Screen* screen_ = nullptr;
-  std::int64_t start_ = 0;
   std::int64_t lastSleep_ = 0;  // when the browser last had its turn
 };
 

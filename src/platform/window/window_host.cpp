@@ -14,8 +14,19 @@
 namespace korvald {
 namespace {
 
-constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kForever = VgaDisplay::kNever;
 constexpr std::int64_t kFrame = vga::kNanosecondsPerSecond / vga::kRefreshesPerSecond;
+// SDL is asked for events at least this often in play, even when none came: it keeps the
+// screen saver off as it pumps them.
+constexpr std::int64_t kLongestWithoutPump = vga::kNanosecondsPerSecond;
+
+// Milliseconds for a wait of `nanoseconds`, rounded up: waking early would only wait again.
+int waitMilliseconds(std::int64_t nanoseconds) {
+  if (nanoseconds >= kForever / 2) return -1;
+  return static_cast<int>(std::min<std::int64_t>(
+      real_clock::millisecondsRoundedUp(std::max<std::int64_t>(nanoseconds, 0)),
+      std::numeric_limits<int>::max()));
+}
 
 // The opening size: the first of the steps that fits the display's usable area.
 void openingSize(int& width, int& height) {
@@ -36,7 +47,7 @@ bool takesPictureAsIs(const SDL_Surface* surface) {
 
 }  // namespace
 
-WindowHost::WindowHost(Options options) : picture_(kVgaRomFont) {
+WindowHost::WindowHost(Options options) : display_(kVgaRomFont, monotonicNanoseconds()) {
   // A signal ends the program as it would any other; SDL would make it a closed window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -69,6 +80,7 @@ WindowHost::WindowHost(Options options) : picture_(kVgaRomFont) {
     throw HostUnavailable("cannot open a window: " + error);
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  connection_.emplace(window_);
   if (!kWindowIcon.pixels.empty()) {
     // The surface only lends SDL the pixels, which it copies into the window's icon.
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -78,7 +90,8 @@ WindowHost::WindowHost(Options options) : picture_(kVgaRomFont) {
     SDL_FreeSurface(icon);
   }
   if (!options.mute) openAudio();
-  start_ = monotonicNanoseconds();
+  lastPump_ = monotonicNanoseconds();
+  lastModeChange_ = lastPump_ - kFrame;
   drawAll();
 }
 
@@ -120,34 +133,20 @@ void WindowHost::soundTone(int frequency, int duration) {
   SDL_UnlockAudioDevice(audio_);
 }
 
-bool WindowHost::blinkPhaseAt(std::int64_t now) const {
-  return vga::blinkShown(vga::refreshesIn(now - start_));
-}
-
-std::int64_t WindowHost::nextBlinkChange(std::int64_t now) const {
-  return start_ + vga::nextBlinkTurn(now - start_);
-}
-
 bool WindowHost::present(const Screen& screen) {
-  const bool phase = blinkPhaseAt(monotonicNanoseconds());
-  if (!picture_.update(screen, phase)) return false;
-  blinkShown_ = phase;
+  if (!display_.show(screen, monotonicNanoseconds())) return false;
   drawRedrawn();
   return true;
 }
 
-bool WindowHost::refresh(std::int64_t now) {
-  const bool phase = blinkPhaseAt(now);
-  if (!picture_.turnBlink(phase)) return false;
-  blinkShown_ = phase;
-  drawRedrawn();
-  return true;
+void WindowHost::refresh(std::int64_t now) {
+  if (display_.turnBlink(now)) drawRedrawn();
 }
 
 void WindowHost::drawRedrawn() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
-  if (surface->w != scaler_.windowWidth() || surface->h != scaler_.windowHeight()) {
+  if (surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
     drawAll();
     return;
   }
@@ -157,85 +156,125 @@ void WindowHost::drawRedrawn() {
   }
   SDL_Rect rects[Screen::kRows];
   int count = 0;
-  const auto& redrawn = picture_.redrawn();
+  const VgaPicture& picture = display_.picture();
+  const auto& redrawn = picture.redrawn();
   if (SDL_LockSurface(surface) != 0) return;
   for (int row = 0; row < Screen::kRows; ++row) {
     const VgaPicture::Span span = redrawn[static_cast<std::size_t>(row)];
     if (span.first == 0) continue;
     const PixelRect source{(span.first - 1) * vga::kCellWidth, row * vga::kCellHeight,
                            (span.last - span.first + 1) * vga::kCellWidth, vga::kCellHeight};
-    const PixelRect drawn =
-        scaler_.draw(picture_.pixels(), source, static_cast<std::uint32_t*>(surface->pixels),
-                     surface->pitch / 4);
+    const PixelRect drawn = scaler_.draw(
+        picture.pixels(), source, static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4);
     if (drawn.width > 0) rects[count++] = {drawn.x, drawn.y, drawn.width, drawn.height};
   }
   SDL_UnlockSurface(surface);
-  if (count > 0) SDL_UpdateWindowSurfaceRects(window_, rects, count);
+  if (count > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, rects, count);
+    talked_ = true;
+  }
 }
 
 void WindowHost::drawAll() {
+  drawAllAsked_ = false;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
-  scaler_.resize(surface->w, surface->h);
+  surfaceWidth_ = surface->w;
+  surfaceHeight_ = surface->h;
+  // The picture fills the window as it is on the display, which may be smaller than the
+  // surface SDL keeps for it (a full screen no window manager made).
+  int width = surface->w, height = surface->h;
+  if (const auto shown = connection_->windowSize()) {
+    width = std::min(width, shown->first);
+    height = std::min(height, shown->second);
+  }
+  scaler_.resize(width, height);
   if (SDL_LockSurface(surface) != 0) return;
   if (takesPictureAsIs(surface)) {
-    scaler_.drawAll(picture_.pixels(), static_cast<std::uint32_t*>(surface->pixels),
+    scaler_.drawAll(display_.picture().pixels(), static_cast<std::uint32_t*>(surface->pixels),
                     surface->pitch / 4);
   } else {
     std::vector<std::uint32_t> staged(static_cast<std::size_t>(surface->w) *
                                       static_cast<std::size_t>(surface->h));
-    scaler_.drawAll(picture_.pixels(), staged.data(), surface->w);
+    scaler_.drawAll(display_.picture().pixels(), staged.data(), surface->w);
     SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, staged.data(),
                       surface->w * 4, surface->format->format, surface->pixels, surface->pitch);
   }
   SDL_UnlockSurface(surface);
   SDL_UpdateWindowSurface(window_);
+  talked_ = true;
 }
 
 void WindowHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) {
   const std::size_t before = events.size();
   const std::int64_t end = nanoseconds < 0 ? kForever : monotonicNanoseconds() + nanoseconds;
-  SDL_Event event;
-  // Each look at the display costs calls to the X server; this wakes about 70 times a
-  // second in play, so it looks as seldom as it can: once in each wait.
   for (bool looked = false;;) {
     const std::int64_t now = monotonicNanoseconds();
-    const bool blinks = picture_.blinks();
-    if (blinks) refresh(now);
-    if (events.size() > before) return;
-    if (now >= end) {
-      if (!looked && SDL_PollEvent(&event)) takeEvents(event, events);
-      return;
-    }
-    const std::int64_t until = std::min(end, blinks ? nextBlinkChange(now) : kForever);
-    int milliseconds = -1;  // no end: until an event comes
-    if (until != kForever) {
-      // Rounded up: waking early would only wait again.
-      milliseconds = static_cast<int>(std::min<std::int64_t>(
-          real_clock::millisecondsRoundedUp(until - now), std::numeric_limits<int>::max()));
-    }
-    looked = true;
-    if (until - now <= kFrame) {
-      // A wait of a frame or less (every frame of play) sleeps it out and looks once at the
-      // end: SDL's own wait would look at the display before it sleeps and again after, and
-      // each look costs several calls to the X server. In play a key in that time reaches
-      // the game when it would have all the same: the console sleeps the frame out before
-      // the game reads its keys.
-      std::this_thread::sleep_for(std::chrono::nanoseconds(until - now));
-      if (SDL_PollEvent(&event)) takeEvents(event, events);
+    if (display_.picture().blinks()) refresh(now);
+    // What SDL holds already, pushed or taken in before.
+    takeEvents(events);
+    if (events.size() > before) break;
+    if (now >= modeChangeAt()) {
+      changeMode();
       continue;
     }
-    if (SDL_WaitEventTimeout(&event, milliseconds)) takeEvents(event, events);
+    if (now >= end) {
+      if (!looked) look(now, events);
+      break;
+    }
+    looked = true;
+    sleepUntil(now, std::min({end, display_.nextChange(now), modeChangeAt()}), events);
   }
 }
 
-void WindowHost::takeEvents(const SDL_Event& first, std::vector<HostEvent>& events) {
-  handle(first, events);
-  // The rest of what has come already, without another look at the display.
+void WindowHost::sleepUntil(std::int64_t now, std::int64_t until, std::vector<HostEvent>& events) {
+  if (connection_->open()) {
+    // Sleeps on the display's connection: SDL looks only when it has something, since each
+    // of its looks costs several reads of the connection, most of them finding nothing.
+    const bool ready = (talked_ && connection_->holdsEvents()) ||
+                       connection_->readable(waitMilliseconds(until - now));
+    talked_ = false;
+    const std::int64_t woke = monotonicNanoseconds();
+    if (ready || woke - lastPump_ >= kLongestWithoutPump) pump(woke);
+    return;
+  }
+  if (until - now <= kFrame) {
+    // A wait of a frame or less (every frame of play) sleeps it out and looks once at the
+    // end: SDL's own wait would look at the display before it sleeps and again after. In
+    // play a key in that time reaches the game when it would have all the same: the
+    // console sleeps the frame out before the game reads its keys.
+    std::this_thread::sleep_for(std::chrono::nanoseconds(until - now));
+    pump(monotonicNanoseconds());
+    return;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, waitMilliseconds(until - now))) takeEvents(events, &event);
+  lastPump_ = monotonicNanoseconds();
+}
+
+void WindowHost::look(std::int64_t now, std::vector<HostEvent>& events) {
+  if (!connection_->open() || (talked_ && connection_->holdsEvents()) || connection_->readable(0) ||
+      now - lastPump_ >= kLongestWithoutPump) {
+    pump(now);
+  }
+  talked_ = false;
+  takeEvents(events);
+}
+
+void WindowHost::pump(std::int64_t now) {
+  SDL_PumpEvents();  // takes in all that Xlib holds
+  talked_ = false;
+  lastPump_ = now;
+}
+
+void WindowHost::takeEvents(std::vector<HostEvent>& events, const SDL_Event* first) {
+  if (first) handle(*first, events);
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     handle(event, events);
   }
+  // Once for all the resizes and exposures that came together.
+  if (drawAllAsked_) drawAll();
 }
 
 void WindowHost::handle(const SDL_Event& event, std::vector<HostEvent>& events) {
@@ -245,19 +284,20 @@ void WindowHost::handle(const SDL_Event& event, std::vector<HostEvent>& events) 
       return;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_RESIZED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        drawAll();
+        drawAllAsked_ = true;
       }
       return;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
       const bool alt = key.mod & KMOD_ALT;
       if (key.sym == SDLK_F11 && !(key.mod & (KMOD_ALT | KMOD_CTRL | KMOD_SHIFT))) {
-        if (!event.key.repeat) toggleFullscreen();
+        if (!event.key.repeat) askToggle();
         return;
       }
       if (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER)) {
-        if (!event.key.repeat) toggleFullscreen();
+        if (!event.key.repeat) askToggle();
         return;
       }
       keyboard_.keyDown(key, keys_);
@@ -273,9 +313,27 @@ void WindowHost::handle(const SDL_Event& event, std::vector<HostEvent>& events) 
   keys_.clear();
 }
 
-void WindowHost::toggleFullscreen() {
+void WindowHost::askToggle() {
+  // Toggles only say which mode the player wants: setting one makes SDL wait for the window
+  // manager (a tenth of a second when there is none), so a burst of toggles set one by one
+  // would hold the game and a closing of the window behind them.
   const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  modeAsked_ = !modeAsked_.value_or(fullscreen);
+}
+
+std::int64_t WindowHost::modeChangeAt() const {
+  return modeAsked_ ? lastModeChange_ + kFrame : kForever;
+}
+
+void WindowHost::changeMode() {
+  const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  const bool wanted = *modeAsked_;
+  modeAsked_.reset();
+  if (wanted == fullscreen) return;
+  SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // A frame from the end of this change, so that the game has its frames between changes.
+  lastModeChange_ = monotonicNanoseconds();
+  talked_ = true;
   drawAll();
 }
 

@@ -2,15 +2,19 @@
 // A desktop window as a host of the machine, through SDL2: the screen drawn as the VGA
 // text mode draws it (720x400, its ROM font, its colours and blinking), shown at 4:3 in a
 // window of any size; the keys of the PC keyboard; the speaker's square wave. It draws only
-// when the picture changes and sleeps in SDL's event wait otherwise.
+// when the picture changes, and sleeps on the display's connection otherwise: SDL is asked
+// for events only when something came.
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "machine/host.h"
 #include "machine/real_clock.h"
+#include "machine/vga_display.h"
 #include "machine/vga_raster.h"
+#include "platform/window/display_connection.h"
 #include "platform/window/keyboard.h"
 #include "platform/window/open_window.h"
 #include "platform/window/scaler.h"
@@ -43,21 +47,26 @@ class WindowHost final : public Host {
 
   // For tests: the window, and the blink phase of the picture it shows.
   SDL_Window* window() const { return window_; }
-  bool blinkShown() const { return blinkShown_; }
+  bool blinkShown() const { return display_.picture().blinkShown(); }
 
  private:
-  // Whether blinking glyphs show at `now`, and when that changes next.
-  bool blinkPhaseAt(std::int64_t now) const;
-  std::int64_t nextBlinkChange(std::int64_t now) const;
   // Turns the picture's blink to the phase of `now`; draws what changed.
-  bool refresh(std::int64_t now);
+  void refresh(std::int64_t now);
   // Copies the picture's redrawn cells to the window, or all of it.
   void drawRedrawn();
   void drawAll();
-  // Acts on `first` and on the events already queued behind it.
-  void takeEvents(const SDL_Event& first, std::vector<HostEvent>& events);
+  // Sleeps until `until` or until the display has something, and has SDL take it in.
+  void sleepUntil(std::int64_t now, std::int64_t until, std::vector<HostEvent>& events);
+  // A look at the display without sleeping.
+  void look(std::int64_t now, std::vector<HostEvent>& events);
+  void pump(std::int64_t now);
+  // Acts on the events SDL has taken in, and on `first` before them.
+  void takeEvents(std::vector<HostEvent>& events, const SDL_Event* first = nullptr);
   void handle(const SDL_Event& event, std::vector<HostEvent>& events);
-  void toggleFullscreen();
+  void askToggle();
+  // When the mode last asked for may be set: a frame after the last change, or never.
+  std::int64_t modeChangeAt() const;
+  void changeMode();
   void openAudio();
   static void fillAudio(void* wave, Uint8* stream, int length);
 
@@ -67,9 +76,20 @@ class WindowHost final : public Host {
   Keyboard keyboard_;
   std::vector<KeyEvent> keys_;
   Scaler scaler_;
-  VgaPicture picture_;
-  bool blinkShown_ = true;
-  std::int64_t start_ = 0;
+  VgaDisplay display_;
+  std::optional<DisplayConnection> connection_;
+  // The surface the picture was last drawn all over.
+  int surfaceWidth_ = 0;
+  int surfaceHeight_ = 0;
+  bool drawAllAsked_ = false;
+  // SDL has talked to the display since it last took events in: some may wait in Xlib's
+  // buffers, where the connection does not show them (every Xlib read empties the socket).
+  bool talked_ = true;
+  std::int64_t lastPump_ = 0;
+  // Full screen (true) or a window, as asked by the player and not yet set; and when the
+  // mode last changed.
+  std::optional<bool> modeAsked_;
+  std::int64_t lastModeChange_ = 0;
 };
 
 }  // namespace korvald

@@ -2,13 +2,19 @@
 // test types keys and reads the pane. Skipped where tmux is not installed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -127,6 +133,153 @@ class Pane {
   fs::path dir_;
 };
 
+// The game on a pseudo-terminal of the test's own, as the leader of its session, whose
+// output is read only when the test reads it: a terminal that stops taking output, as a
+// frozen connection or a stalled terminal does, is one the test does not read.
+class PseudoTerminal {
+ public:
+  PseudoTerminal(int columns, int rows) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    const char* name = ::ptsname(master_);
+    if (name == nullptr) return;
+    const std::string slave = name;
+    resize(columns, rows);
+    // Made before the fork: the child only opens, duplicates and runs the game.
+    std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (!std::string_view(*e).starts_with("TERM=") && !std::string_view(*e).starts_with("LC_") &&
+          !std::string_view(*e).starts_with("LANG=")) {
+        environment.emplace_back(*e);
+      }
+    }
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(KORVALD_BINARY), nullptr};
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setsid();
+      const int fd = ::open(slave.c_str(), O_RDWR);
+      if (fd < 0 || ::ioctl(fd, TIOCSCTTY, 0) != 0) ::_exit(126);
+      ::dup2(fd, 0);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      if (fd > 2) ::close(fd);
+      ::close(master_);
+      ::execve(KORVALD_BINARY, argv, envp.data());
+      ::_exit(127);
+    }
+  }
+  ~PseudoTerminal() {
+    if (pid_ > 0 && status_ < 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  // A new window size, which tells the game with SIGWINCH.
+  void resize(int columns, int rows) const {
+    const winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0,
+                       0};
+    ::ioctl(master_, TIOCSWINSZ, &size);
+  }
+  void type(std::string_view keys) const {
+    [[maybe_unused]] const ssize_t written = ::write(master_, keys.data(), keys.size());
+  }
+  // Reads what the game wrote until `text` comes (true) or `timeout` passes.
+  bool readUntil(std::string_view text, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (output_.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) return false;
+    }
+    return true;
+  }
+  // Reads everything still to come; the game must have ended.
+  void readToTheEnd() {
+    while (readSome(2000)) {
+    }
+  }
+  const std::string& output() const { return output_; }
+  // The game's exit status (128 plus the signal when one killed it), or -1 when it has not
+  // ended within `timeout`.
+  int waitForStatus(std::chrono::milliseconds timeout) {
+    poll(timeout, [&] {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return true;
+    });
+    return status_;
+  }
+
+ private:
+  // False at the end of the output (the game and all it started are gone) or after
+  // `milliseconds` with nothing to read.
+  bool readSome(int milliseconds) {
+    pollfd fd{master_, POLLIN, 0};
+    if (::poll(&fd, 1, milliseconds) <= 0) return false;
+    char bytes[65536];
+    const ssize_t count = ::read(master_, bytes, sizeof bytes);
+    if (count <= 0) return false;
+    output_.append(bytes, static_cast<std::size_t>(count));
+    return true;
+  }
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  int status_ = -1;
+  std::string output_;
+};
+
+// The game ends on a signal or Ctrl+C while its terminal reads nothing, and what shows the
+// cursor again, ends synchronized output and resets the colours still reaches the terminal,
+// last of all: a terminal that reads again is left with its cursor, at the cost of the
+// frames it never read.
+TEST(TerminalOnAPseudoTerminal, EndingWhileTheTerminalReadsNothingStillShowsTheCursorAgain) {
+  struct Case {
+    int signal;  // 0: Ctrl+C typed
+    int status;
+  };
+  for (const Case& c : {Case{SIGTERM, 143}, Case{SIGHUP, 129}, Case{SIGINT, 130}, Case{0, 130}}) {
+    SCOPED_TRACE(c.signal == 0 ? "Ctrl+C" : strsignal(c.signal));
+    PseudoTerminal terminal(80, 25);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.readUntil("\x1b[?25l", std::chrono::seconds(10)));
+    // Each resize repaints the whole screen, some 2 KB: far more than the terminal holds
+    // unread (tens of kilobytes).
+    for (int n = 0; n < 100; ++n) {
+      terminal.resize(80 + n % 2, 25);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (c.signal == 0) {
+      terminal.type("\x03");
+    } else {
+      ::kill(terminal.pid(), c.signal);
+    }
+    EXPECT_EQ(terminal.waitForStatus(std::chrono::seconds(5)), c.status);
+    terminal.readToTheEnd();
+    // What was written after the last end of synchronized output: the restore.
+    const std::string& output = terminal.output();
+    const std::size_t last = output.rfind("\x1b[?2026l");
+    ASSERT_NE(last, std::string::npos);
+    const std::string tail = output.substr(last);
+    EXPECT_NE(tail.find("\x1b[?25h"), std::string::npos) << "the cursor never shown again";
+    EXPECT_NE(tail.find("\x1b[0m"), std::string::npos) << "the colours never reset";
+    EXPECT_EQ(tail.find("\x1b[?25l"), std::string::npos);
+    EXPECT_EQ(tail.find("\x1b[?2026h"), std::string::npos);
+    EXPECT_LT(tail.size(), 40u) << "more than the restore after it";
+  }
+}
+
 class TerminalEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
@@ -182,28 +335,74 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+// The pane's lines as the screen would show them `rows` down and `columns` right in a pane of
+// `height` lines, from the lines of the screen in a pane of its own size.
+std::vector<std::string> placed(const std::vector<std::string>& screen, int rows, int columns,
+                                int height) {
+  std::vector<std::string> lines(static_cast<std::size_t>(height));
+  for (std::size_t row = 0; row < screen.size() && row < 25; ++row) {
+    // capture-pane leaves out the blanks at the end of a line, so a blank line stays empty.
+    if (!screen[row].empty()) {
+      lines[row + static_cast<std::size_t>(rows)] =
+          std::string(static_cast<std::size_t>(columns), ' ') + screen[row];
+    }
+  }
+  return lines;
+}
+
+// In a terminal larger than the screen the screen sits in the middle (the odd row or column
+// below and to the right). The last screen stays where it was, with the shell's prompt below
+// it, or on its last row, which the game leaves blank, when there is no row below.
 TEST_F(TerminalEndToEnd, QuittingLeavesTheWholeLastScreenWithThePromptBelowIt) {
-  for (const int rows : {25, 30}) {
-    SCOPED_TRACE(std::to_string(rows) + " rows");
-    Pane pane(80, rows);
+  struct Case {
+    int columns, rows;
+    int rowOffset, columnOffset;
+  };
+  std::vector<std::string> menu;  // as the 80x25 pane shows it, the first case
+  for (const Case& c :
+       {Case{80, 25, 0, 0}, Case{80, 30, 2, 0}, Case{120, 40, 7, 20}, Case{121, 41, 8, 20}}) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    Pane pane(c.columns, c.rows);
     ASSERT_TRUE(startsAtThePrompt(pane));
     ASSERT_TRUE(goesOnToTheMenu(pane));
-    const std::vector<std::string> menu = linesOf(pane.screen());
+    std::vector<std::string> shown = linesOf(pane.screen());
+    if (menu.empty()) menu = shown;
+    shown.resize(static_cast<std::size_t>(c.rows));
+    ASSERT_EQ(shown, placed(menu, c.rowOffset, c.columnOffset, c.rows));
     const std::string scrolledBefore = pane.tmux("display-message -p -t game '#{history_size}'");
     pane.type("4");
     expectEnded(pane, 0);
-    // With rows to spare the prompt comes on the row below the screen; with exactly 25 it
-    // takes the last row, which the game leaves blank, and nothing scrolls away.
-    const std::size_t promptRow = rows > 25 ? 25 : 24;
+    const int pictureEnd = c.rowOffset + 25;
+    const auto promptRow = static_cast<std::size_t>(c.rows > pictureEnd ? pictureEnd : 24);
     ASSERT_TRUE(pane.waitFor("\n$")) << pane.screen();
-    const std::vector<std::string> after = linesOf(pane.screen());
+    std::vector<std::string> after = linesOf(pane.screen());
     ASSERT_GT(after.size(), promptRow);
     EXPECT_EQ(after[promptRow].substr(0, 1), "$") << pane.screen();
-    const auto rowsAbove = static_cast<std::ptrdiff_t>(std::min<std::size_t>(promptRow, 25));
-    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + rowsAbove),
-              std::vector<std::string>(menu.begin(), menu.begin() + rowsAbove));
+    after.resize(promptRow);
+    shown.resize(promptRow);
+    EXPECT_EQ(after, shown);
     EXPECT_EQ(pane.tmux("display-message -p -t game '#{history_size}'"), scrolledBefore);
   }
+}
+
+// A resize moves the screen to the middle of the new size, drawn afresh there.
+TEST_F(TerminalEndToEnd, AResizeMovesTheScreenToTheMiddle) {
+  Pane pane(80, 25);
+  ASSERT_TRUE(startsAtThePrompt(pane));
+  ASSERT_TRUE(goesOnToTheMenu(pane));
+  const std::vector<std::string> menu = linesOf(pane.screen());
+  pane.tmux("resize-window -t game -x 100 -y 30");
+  const std::vector<std::string> middle = placed(menu, 2, 10, 30);
+  EXPECT_TRUE(poll(std::chrono::seconds(10), [&] {
+    std::vector<std::string> shown = linesOf(pane.screen());
+    shown.resize(30);
+    return shown == middle;
+  })) << pane.screen();
+  pane.tmux("resize-window -t game -x 80 -y 25");
+  EXPECT_TRUE(poll(std::chrono::seconds(10), [&] { return linesOf(pane.screen()) == menu; }))
+      << pane.screen();
+  pane.type("4");
+  expectEnded(pane, 0);
 }
 
 // The window is a program of its own: the terminal's game maps no SDL, nor what SDL
@@ -234,7 +433,7 @@ TEST_F(TerminalEndToEnd, ATerminatingSignalEndsWith128PlusItsNumber) {
 }
 
 // However long the terminal takes no output, a signal to end or Ctrl+C ends the game, with
-// the terminal's settings put back.
+// the terminal's settings put back and, once output flows again, the cursor shown.
 TEST_F(TerminalEndToEnd, EndsOnASignalOrCtrlCWhileTheTerminalTakesNoOutput) {
   struct Case {
     const char* how;  // a signal, or the keys to type
@@ -257,6 +456,24 @@ TEST_F(TerminalEndToEnd, EndsOnASignalOrCtrlCWhileTheTerminalTakesNoOutput) {
     ASSERT_TRUE(pane.setOutputFlowing(true));
     EXPECT_FALSE(pane.file("before").empty());
     EXPECT_EQ(pane.file("after"), pane.file("before"));
+    EXPECT_TRUE(poll(std::chrono::seconds(5), [&] { return pane.cursorVisible(); }));
+  }
+}
+
+// Started with a signal to end ignored (by nohup, or as a background job of a shell without
+// job control), the game keeps it ignored and plays on; Ctrl+C typed is a key, not that
+// signal, and still works.
+TEST_F(TerminalEndToEnd, ASignalIgnoredAtTheStartStaysIgnored) {
+  for (const std::string signal : {"INT", "QUIT", "TERM", "HUP"}) {
+    SCOPED_TRACE(signal);
+    Pane pane(80, 25);
+    pane.startGame("", "sh -c " + quoted("trap '' " + signal + "; exec \"$0\"") + " ");
+    ASSERT_TRUE(shows(pane, "Moniter Type:"));
+    run("kill -" + signal + " " + pane.file("pid"));
+    // Typed after the signal came: the game reads them after it.
+    ASSERT_TRUE(goesOnToTheMenu(pane));
+    pane.type("C-c");
+    expectEnded(pane, 130);
   }
 }
 

@@ -2,12 +2,9 @@
 // typed with xdotool, the window's picture taken with ImageMagick's import and compared
 // pixel for pixel with the VGA raster. Skipped where xvfb-run is not installed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -18,6 +15,7 @@
 
 #include "shell.h"
 #include "window_picture.h"
+#include "xvfb_display.h"
 
 namespace korvald {
 namespace {
@@ -31,42 +29,27 @@ using test_support::poll;
 using test_support::quoted;
 using test_support::run;
 
-// An X display of our own: xvfb-run keeps it while its command waits for the stop file.
-// The game runs on it with its status noted in the scratch directory.
+// The game on an X display of its own, with its status noted in the display's scratch
+// directory.
 class Display {
  public:
-  Display() {
-    static int serial = 0;
-    dir_ = fs::temp_directory_path() /
-           ("korvald-window-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-    fs::create_directories(dir_);
-    // The display's shell works in the scratch directory, so no path is inside its quotes.
-    started_ = launch("cd " + quoted(dir_.string()) +
-                      " && (xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo \"$DISPLAY\" > "
-                      "display.tmp; echo \"$XAUTHORITY\" > xauthority; mv display.tmp display; "
-                      "while [ ! -e stop ]; do sleep 0.1; done' > /dev/null 2>&1; touch ended) &");
-    if (started_ && poll(seconds(20), [&] { return fs::exists(dir_ / "display"); })) {
-      env_ = "env DISPLAY=" + quoted(firstLine(dir_ / "display")) +
-             " XAUTHORITY=" + quoted(firstLine(dir_ / "xauthority")) + " ";
-    }
-  }
-  ~Display() {
-    std::ofstream(dir_ / "stop").put('\n');
-    if (started_) poll(seconds(10), [&] { return fs::exists(dir_ / "ended"); });
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  bool ready() const { return !env_.empty(); }
-  fs::path path(const char* name) const { return dir_ / name; }
+  bool ready() const { return xvfb_.ready(); }
+  fs::path path(const char* name) const { return xvfb_.path(name); }
 
   // Runs `command` on the display; its standard output.
-  std::string x(const std::string& command) const { return run(env_ + command + " 2>/dev/null"); }
+  std::string x(const std::string& command) const {
+    return run(xvfb_.env() + command + " 2>/dev/null");
+  }
 
-  // Starts the game in its window, with no sound device, and waits for the window.
-  bool startGame() {
+  // Starts the game in its window, with no sound device, after the shell commands `prelude`,
+  // and waits for the window. The game's process id goes to the file "pid".
+  bool startGame(const std::string& prelude = "") {
+    std::ofstream(path("game")) << "echo $$ > pid\n"
+                                << prelude
+                                << "\nexec \"$1\" --window < /dev/null > out 2> errors\n";
     // The game's path comes in as the shell's $0, so no path is inside its quotes.
-    if (!launch("cd " + quoted(dir_.string()) + " && " + env_ +
-                "SDL_AUDIODRIVER=dummy sh -c '(\"$0\" --window < /dev/null > out 2> errors; "
+    if (!launch(xvfb_.cd() + xvfb_.env() +
+                "SDL_AUDIODRIVER=dummy sh -c '(sh game \"$0\"; "
                 "echo $? > status.tmp; mv status.tmp status) &' " +
                 quoted(KORVALD_BINARY))) {
       return false;
@@ -77,10 +60,13 @@ class Display {
     x("xdotool windowfocus --sync " + window_);
     return true;
   }
-  void type(const std::string& keys) const { x("xdotool key --delay 50 " + keys); }
+  void type(const std::string& keys, int delay = 50) const {
+    x("xdotool key --delay " + std::to_string(delay) + " " + keys);
+  }
   RgbImage screenshot() const {
     const fs::path shot = path("shot.png");
-    x("import -window " + window_ + " png:" + shot.string());
+    // Bounded: import waits for good on a window that is gone.
+    x("timeout 10 import -window " + window_ + " png:" + shot.string());
     try {
       return readPng(shot.string());
     } catch (const std::exception&) {
@@ -105,6 +91,13 @@ class Display {
     if (!last) last << " (after \"" << keys << "\")";
     return last;
   }
+  // Whether the display came up, the game's window with it (after `prelude`, as for
+  // startGame), and the window shows the first prompt.
+  testing::AssertionResult startsAtThePrompt(const std::string& prelude = "") {
+    if (!ready()) return testing::AssertionFailure() << "no X display from xvfb-run";
+    if (!startGame(prelude)) return testing::AssertionFailure() << "no window came up";
+    return shows("");
+  }
   // The window's icon as the window manager reads it: width, height, then 0xAARRGGBB pixels.
   std::vector<std::uint32_t> icon() const {
     std::istringstream values(
@@ -116,15 +109,14 @@ class Display {
     }
     return icon;
   }
-  int status() const {
-    if (!poll(seconds(10), [&] { return fs::exists(path("status")); })) return -1;
+  // The program's exit status, once it has ended within `within`; -1 if it has not.
+  int status(std::chrono::milliseconds within = seconds(10)) const {
+    if (!poll(within, [&] { return fs::exists(path("status")); })) return -1;
     return std::stoi(firstLine(path("status")));
   }
 
  private:
-  fs::path dir_;
-  std::string env_;
-  bool started_ = false;
+  test_support::XvfbDisplay xvfb_{"korvald-window-e2e"};
   std::string window_;
 };
 
@@ -160,11 +152,39 @@ TEST_F(WindowEndToEnd, ShowsThePromptAndTheMenuPixelExactAndPlaysToTheEnd) {
 
 TEST_F(WindowEndToEnd, CtrlCEndsWithStatus130) {
   Display display;
-  ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
-  ASSERT_TRUE(display.startGame()) << "no window came up";
-  ASSERT_TRUE(display.shows(""));
+  ASSERT_TRUE(display.startsAtThePrompt());
   display.type("ctrl+c");
   EXPECT_EQ(display.status(), 130);
+}
+
+// With no window manager (as on this display) a full-screen request leaves the window as it
+// is: the picture must fill the window it has, and stay whole as the mode goes back.
+TEST_F(WindowEndToEnd, FullScreenWithNoWindowManagerKeepsTheWholePictureInTheWindow) {
+  Display display;
+  ASSERT_TRUE(display.startsAtThePrompt());
+  // Each toggle with a key of the game behind it: once the game's screen shows the key,
+  // the window has taken the toggle too.
+  display.type("F11 c");
+  std::this_thread::sleep_for(seconds(3));  // the title runs its course
+  EXPECT_TRUE(display.shows("c"));
+  display.type("F11 space");
+  EXPECT_TRUE(display.shows("c "));
+  display.type("alt+Return 3");
+  EXPECT_TRUE(display.shows("c 3"));
+  display.type("ctrl+c");
+  EXPECT_EQ(display.status(), 130);
+}
+
+// Each change of mode waits a tenth of a second for a window manager that is not there:
+// a burst of toggles must not hold up what comes behind it.
+TEST_F(WindowEndToEnd, ABurstOfFullScreenTogglesHoldsNoKeyBehindIt) {
+  Display display;
+  ASSERT_TRUE(display.startsAtThePrompt());
+  std::string burst;
+  for (int i = 0; i < 100; ++i) burst += i % 2 ? "F11 " : "alt+Return ";
+  display.type(burst + "ctrl+c", 20);
+  // One by one, the toggles would take ten seconds after the typing.
+  EXPECT_EQ(display.status(seconds(3)), 130);
 }
 
 TEST_F(WindowEndToEnd, ShowsTheIconTheBuildDrew) {
@@ -184,6 +204,20 @@ TEST_F(WindowEndToEnd, ShowsTheIconTheBuildDrew) {
   EXPECT_TRUE(std::equal(icon.begin() + 2, icon.end(), drawn.pixels.begin(), drawn.pixels.end()))
       << "the window's icon is not the 64x64 icon drawn from the SVG";
 #endif
+}
+
+// Started with SIGINT ignored (nohup, a background job of a shell without job control), the
+// window keeps it ignored; the Ctrl+C key still ends the game.
+TEST_F(WindowEndToEnd, AnIgnoredSigintStaysIgnored) {
+  Display display;
+  ASSERT_TRUE(display.startsAtThePrompt("trap '' INT"));
+  ASSERT_TRUE(launch("kill -INT " + firstLine(display.path("pid"))));
+  display.type("c");  // typed after the signal came: the title shows only if the game lives on
+  std::this_thread::sleep_for(seconds(3));
+  display.type("space");
+  ASSERT_TRUE(display.shows("c "));
+  display.type("ctrl+c");
+  EXPECT_EQ(display.status(), 130);
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ class ModelTerminal {
     bool lineDrawing = false;
   };
 
+  // A terminal of 80x25 unless said otherwise.
+  explicit ModelTerminal(int rows = 25, int columns = 80)
+      : cells_(static_cast<std::size_t>(rows * columns)), rows_(rows), columns_(columns) {}
+
   // A terminal that takes 7-bit bytes only, with the DEC line-drawing set.
   static ModelTerminal sevenBit() {
     ModelTerminal terminal;
@@ -54,10 +58,10 @@ class ModelTerminal {
       ASSERT_GE(byte, 0x20) << "control byte in a frame";
       if (sevenBit_) {
         ASSERT_LT(byte, 0x80) << "8-bit byte for a 7-bit terminal";
-        ASSERT_GE(row_, 1);
-        ASSERT_LE(column_, 80) << "written past the last column";
-        cells_[(row_ - 1) * 80 + column_ - 1] = {static_cast<std::uint8_t>(byte), foreground_,
-                                                 background_, blink_, lineDrawing_};
+        ASSERT_TRUE(row_ >= 1 && row_ <= rows_) << "written off the terminal";
+        ASSERT_LE(column_, columns_) << "written past the last column";
+        at(row_, column_) = {static_cast<std::uint8_t>(byte), foreground_, background_, blink_,
+                             lineDrawing_};
         ++column_;
         ++pos;
         continue;
@@ -69,18 +73,22 @@ class ModelTerminal {
       for (++pos; extra > 0; --extra, ++pos) point = (point << 6) | (bytes[pos] & 0x3F);
       const auto code = cp437::fromUnicode(point);
       ASSERT_TRUE(code.has_value()) << "glyph without a CP437 code";
-      ASSERT_GE(row_, 1);
-      ASSERT_LE(column_, 80) << "written past the last column";
-      cells_[(row_ - 1) * 80 + column_ - 1] = {*code, foreground_, background_, blink_};
+      ASSERT_TRUE(row_ >= 1 && row_ <= rows_) << "written off the terminal";
+      ASSERT_LE(column_, columns_) << "written past the last column";
+      at(row_, column_) = {*code, foreground_, background_, blink_};
       ++column_;
     }
   }
 
-  const Glyph& glyph(int row, int column) const { return cells_[(row - 1) * 80 + column - 1]; }
+  const Glyph& glyph(int row, int column) const {
+    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
+  }
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
 
   // The cell as the player sees it; blanks show only their background.
   Cell seen(int row, int column) const {
-    const Glyph& g = cells_[(row - 1) * 80 + column - 1];
+    const Glyph& g = glyph(row, column);
     EXPECT_GE(g.background, 0) << "cell " << row << "," << column << " in the default colour";
     const bool blank = g.code == ' ' || (g.code == 0xFF && !sevenBit_);
     return Cell{blank ? std::uint8_t{' '} : g.code,
@@ -174,7 +182,13 @@ class ModelTerminal {
     }
   }
 
-  std::vector<Glyph> cells_ = std::vector<Glyph>(80 * 25);
+  Glyph& at(int row, int column) {
+    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
+  }
+
+  std::vector<Glyph> cells_;
+  int rows_;
+  int columns_;
   int row_ = 1;
   int column_ = 1;
   int foreground_ = -1;
@@ -189,11 +203,22 @@ Cell looks(const Cell& cell) {
   return blank ? Cell{' ', 0, cell.background, false} : cell;
 }
 
-void expectShows(const ModelTerminal& terminal, const Screen& screen, const char* when) {
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      ASSERT_EQ(terminal.seen(row, column), looks(screen.cell(row, column)))
-          << when << " at " << row << "," << column;
+// The terminal shows the screen `rowOffset` rows down and `columnOffset` columns right,
+// and around it nothing but blanks in the terminal's own colours.
+void expectShows(const ModelTerminal& terminal, const Screen& screen, const char* when,
+                 int rowOffset = 0, int columnOffset = 0) {
+  for (int row = 1; row <= terminal.rows(); ++row) {
+    for (int column = 1; column <= terminal.columns(); ++column) {
+      const int screenRow = row - rowOffset;
+      const int screenColumn = column - columnOffset;
+      if (screenRow < 1 || screenRow > 25 || screenColumn < 1 || screenColumn > 80) {
+        const auto& glyph = terminal.glyph(row, column);
+        ASSERT_TRUE(glyph.code == ' ' && glyph.background == -1)
+            << when << ": drawn outside the screen at " << row << "," << column;
+        continue;
+      }
+      ASSERT_EQ(terminal.seen(row, column), looks(screen.cell(screenRow, screenColumn)))
+          << when << " at " << screenRow << "," << screenColumn;
     }
   }
 }
@@ -332,33 +357,88 @@ TEST(Renderer, ASevenBitTerminalGetsLineDrawingAndAsciiStandIns) {
   EXPECT_EQ(renderer.frame(screen), wrapped("\x1b[6;10H\x1b(0a\x1b(B"));
 }
 
-// Random drawing, frame after frame, in both colour modes: the model terminal must always
-// show what the screen holds.
+// Random drawing, frame after frame, in both colour modes and with the screen in the
+// corner or in the middle of a larger terminal (120x40, and one so wide its columns take
+// three digits): the model terminal must always show what the screen holds, where it goes.
 TEST(Renderer, RandomChangesKeepTheTerminalInStepWithTheScreen) {
+  struct Offset {
+    int rows, columns;
+  };
   for (const ColorMode mode : {ColorMode::Ansi16, ColorMode::TrueColor}) {
-    std::mt19937 random(7);
-    Screen screen;
-    screen.setTextWindow(1, 25);
-    Renderer renderer(mode);
-    ModelTerminal terminal;
-    for (int frame = 0; frame < 300; ++frame) {
-      const int changes = static_cast<int>(random() % 8);
-      for (int n = 0; n < changes; ++n) {
-        screen.setColor(static_cast<int>(random() % 32), static_cast<int>(random() % 16));
-        if (random() % 40 == 0) {
-          screen.clear();
-          continue;
+    for (const Offset offset : {Offset{0, 0}, Offset{7, 20}, Offset{3, 100}}) {
+      SCOPED_TRACE(std::to_string(offset.rows) + "," + std::to_string(offset.columns));
+      std::mt19937 random(7);
+      Screen screen;
+      screen.setTextWindow(1, 25);
+      Renderer renderer(mode);
+      renderer.setOffset(offset.rows, offset.columns);
+      ModelTerminal terminal(25 + 2 * offset.rows, 80 + 2 * offset.columns);
+      for (int frame = 0; frame < 300; ++frame) {
+        const int changes = static_cast<int>(random() % 8);
+        for (int n = 0; n < changes; ++n) {
+          screen.setColor(static_cast<int>(random() % 32), static_cast<int>(random() % 16));
+          if (random() % 40 == 0) {
+            screen.clear();
+            continue;
+          }
+          screen.locate(static_cast<int>(1 + random() % 25), static_cast<int>(1 + random() % 80));
+          std::string text(random() % 12, ' ');
+          for (char& c : text) c = static_cast<char>(random() % 3 == 0 ? ' ' : random() % 256);
+          screen.print(text, random() % 2 == 0);
         }
-        screen.locate(static_cast<int>(1 + random() % 25), static_cast<int>(1 + random() % 80));
-        std::string text(random() % 12, ' ');
-        for (char& c : text) c = static_cast<char>(random() % 3 == 0 ? ' ' : random() % 256);
-        screen.print(text, random() % 2 == 0);
+        terminal.apply(renderer.frame(screen));
+        expectShows(terminal, screen, "random frame", offset.rows, offset.columns);
+        if (testing::Test::HasFatalFailure()) return;
       }
-      terminal.apply(renderer.frame(screen));
-      expectShows(terminal, screen, "random frame");
-      if (testing::Test::HasFatalFailure()) return;
     }
   }
+}
+
+// In a 120x40 terminal the screen sits 7 rows down and 20 columns right; frames still
+// write only what changed, and nothing at all when nothing did.
+TEST(Renderer, AnOffsetPlacesTheScreenAndFramesStayMinimal) {
+  Screen screen;
+  screen.locate(1, 1);
+  screen.print("Moniter Type:", false);
+  Renderer renderer;
+  renderer.setOffset(7, 20);
+  ModelTerminal terminal(40, 120);
+  terminal.apply(renderer.frame(screen));
+  expectShows(terminal, screen, "first frame", 7, 20);
+  EXPECT_EQ(renderer.frame(screen), "");
+  renderer.setOffset(7, 20);  // the same place again: nothing to repaint
+  EXPECT_EQ(renderer.frame(screen), "");
+  screen.locate(5, 10);
+  screen.setColor(14, 1);
+  screen.print("A", false);
+  // The move counts in the terminal's rows and columns; the colours as without an offset.
+  EXPECT_EQ(renderer.frame(screen), wrapped("\x1b[12;30H\x1b[93;44mA"));
+  screen.locate(5, 1);  // back along the row: a column move, in the terminal's columns
+  screen.print("B", false);
+  EXPECT_EQ(renderer.frame(screen), wrapped("\x1b[21GB"));
+}
+
+// A resize moves the middle: the next frame clears and draws every cell in the new place.
+TEST(Renderer, ANewOffsetRepaintsInTheNewPlace) {
+  Screen screen;
+  screen.setColor(2, 4);
+  screen.clear();
+  screen.locate(25, 80);
+  screen.print("z", false);
+  Renderer renderer;
+  renderer.setOffset(7, 20);
+  ModelTerminal wide(40, 120);
+  wide.apply(renderer.frame(screen));
+  renderer.setOffset(2, 10);
+  const std::string frame = renderer.frame(screen);
+  EXPECT_NE(frame.find("\x1b[2J"), std::string::npos);
+  ModelTerminal smaller(30, 100);
+  smaller.apply(frame);
+  expectShows(smaller, screen, "after the resize", 2, 10);
+  renderer.setOffset(0, 0);
+  ModelTerminal corner;
+  corner.apply(renderer.frame(screen));
+  expectShows(corner, screen, "back in the corner");
 }
 
 TEST(Renderer, RandomChangesKeepASevenBitTerminalInStepWithTheScreen) {

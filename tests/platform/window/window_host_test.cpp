@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/cp437.h"
@@ -326,6 +327,9 @@ TEST_F(HeadlessWindow, CtrlCAndCtrlBreakEndWith130AndClosingTheWindowWith0) {
   }
 }
 
+// A wait long enough for a change of mode asked for: a frame after the last.
+constexpr std::int64_t kLongerThanAFrame = 30'000'000;
+
 TEST_F(HeadlessWindow, F11AndAltEnterToggleFullscreenAndAreNoKeysOfTheGame) {
   WindowHost host(WindowHost::Options{true});
   std::vector<HostEvent> events;
@@ -333,19 +337,75 @@ TEST_F(HeadlessWindow, F11AndAltEnterToggleFullscreenAndAreNoKeysOfTheGame) {
     return (SDL_GetWindowFlags(host.window()) & SDL_WINDOW_FULLSCREEN) != 0;
   };
   pushKeyDown(SDLK_F11, SDL_SCANCODE_F11, 0);
-  host.wait(0, events);
+  host.wait(kLongerThanAFrame, events);
   EXPECT_TRUE(fullscreen());
   pushKeyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
-  host.wait(0, events);
+  host.wait(kLongerThanAFrame, events);
   EXPECT_FALSE(fullscreen());
   pushKeyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RALT);
-  host.wait(0, events);
+  host.wait(kLongerThanAFrame, events);
   EXPECT_TRUE(fullscreen());
   EXPECT_TRUE(events.empty());
   typeCharacter('x');
   host.wait(0, events);
   ASSERT_EQ(events.size(), 1u) << "a character is one key, not its key and its text";
   EXPECT_EQ(events[0].text, "x");
+}
+
+// Counts the window's changes of size as SDL reports them: one for each change of mode.
+class SizeChanges {
+ public:
+  SizeChanges() { SDL_AddEventWatch(&SizeChanges::count, this); }
+  ~SizeChanges() { SDL_DelEventWatch(&SizeChanges::count, this); }
+  SizeChanges(const SizeChanges&) = delete;
+  SizeChanges& operator=(const SizeChanges&) = delete;
+  int take() { return std::exchange(count_, 0); }
+
+ private:
+  static int count(void* self, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      ++static_cast<SizeChanges*>(self)->count_;
+    }
+    return 0;
+  }
+  int count_ = 0;
+};
+
+TEST_F(HeadlessWindow, ABurstOfTogglesIsOneChangeOfModeAtMostAndHoldsNoCloseBackOfIt) {
+  WindowHost host(WindowHost::Options{true});
+  SizeChanges changes;
+  auto fullscreen = [&] {
+    return (SDL_GetWindowFlags(host.window()) & SDL_WINDOW_FULLSCREEN) != 0;
+  };
+  auto toggles = [](int count) {
+    for (int i = 0; i < count; ++i) {
+      if (i % 2 == 0) {
+        pushKeyDown(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+      } else {
+        pushKeyDown(SDLK_F11, SDL_SCANCODE_F11, 0);
+      }
+    }
+  };
+  std::vector<HostEvent> events;
+  // The last asked for wins: 41 toggles are one, 40 none.
+  toggles(41);
+  host.wait(kLongerThanAFrame, events);
+  EXPECT_TRUE(fullscreen());
+  EXPECT_EQ(changes.take(), 1);
+  toggles(40);
+  host.wait(kLongerThanAFrame, events);
+  EXPECT_TRUE(fullscreen());
+  EXPECT_EQ(changes.take(), 0);
+  EXPECT_TRUE(events.empty());
+  // A close behind a burst ends the game in the same wait, before any change of mode.
+  toggles(41);
+  closeWindow();
+  host.wait(-1, events);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, HostEvent::Kind::End);
+  EXPECT_EQ(events[0].status, 0);
+  EXPECT_TRUE(fullscreen());
+  EXPECT_EQ(changes.take(), 0);
 }
 
 }  // namespace
