@@ -21,8 +21,8 @@ int runWithRecordings(const CommandLine& line,
     Bytes bytes;
     std::string problem;
     if (!readWholeFile(line.replay, bytes, problem)) {
-      std::fprintf(stderr, "korvald: cannot read the recording %s: %s\n", line.replay.c_str(),
-                   problem.c_str());
+      std::fprintf(stderr, "korvald: cannot read the recording %s: %s\n",
+                   printableName(line.replay).c_str(), problem.c_str());
       return exit_status::kUnreadableRecording;
     }
     auto decoded = decode(bytes);
@@ -34,7 +34,7 @@ int runWithRecordings(const CommandLine& line,
   }
   if (line.verify) {
     const VerifyResult result = verify(*playback);
-    std::printf("%s: %s\n", line.replay.c_str(), result.line.c_str());
+    std::printf("%s: %s\n", printableName(line.replay).c_str(), result.line.c_str());
     if (std::fflush(stdout) != 0) return exit_status::kNoHost;
     return result.matches ? exit_status::kSuccess : exit_status::kRecordingDiffers;
   }
