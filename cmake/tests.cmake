@@ -98,7 +98,8 @@ if(TARGET korvald_window AND TARGET korvald_png)
                 PROPERTIES ${window_e2e_properties})
   target_compile_definitions(korvald_window_e2e_tests PRIVATE
                              KORVALD_BINARY="$<TARGET_FILE:korvald>"
-                             KORVALD_RASTER="$<TARGET_FILE:korvald_raster>")
+                             KORVALD_RASTER="$<TARGET_FILE:korvald_raster>"
+                             KORVALD_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   if(KORVALD_WINDOW_ICON)
     target_compile_definitions(korvald_window_e2e_tests PRIVATE
                                KORVALD_WINDOW_ICON="${KORVALD_WINDOW_ICON}")
