@@ -6,6 +6,7 @@
 #include "machine/exit_status.h"
 #include "machine/host_console.h"
 #include "machine/replay_console.h"
+#include "program/command_line.h"
 
 #ifndef KORVALD_VERSION
 #error "the build defines KORVALD_VERSION from the project's version"
@@ -150,7 +151,7 @@ VerifyResult verify(const Recording& recording) {
 }
 
 std::string recordingFailureText(std::string_view name, const DecodeFailure& failure) {
-  std::string text = "korvald: " + std::string(name) + ": ";
+  std::string text = "korvald: " + printableName(name) + ": ";
   switch (failure.error) {
     case DecodeError::kNotARecording:
       return text + "not a recording";
