@@ -1,0 +1,22 @@
+# Writes the page's service worker from its template: the cache it fills is named by the
+# program's version and a digest of the files it keeps, so that any change to them, a new
+# version or a rebuild of the same one, makes a new service worker and a new cache.
+#   cmake -DPAGE=folder -DTEMPLATE=sw.js.in -DVERSION=1.1.0 -DFILES=index.html,korvald.js,... -P this
+foreach(variable PAGE TEMPLATE VERSION FILES)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "web_service_worker.cmake needs -D${variable}=")
+  endif()
+endforeach()
+string(REPLACE , ";" FILES "${FILES}")
+set(digests "")
+set(quoted "\"./\"")
+foreach(file IN LISTS FILES)
+  file(SHA256 ${PAGE}/${file} digest)
+  string(APPEND digests "${file} ${digest}\n")
+  string(APPEND quoted ", \"${file}\"")
+endforeach()
+string(SHA256 digest "${digests}")
+string(SUBSTRING ${digest} 0 16 digest)
+set(KORVALD_CACHE "korvald-${VERSION}-${digest}")
+set(KORVALD_FILES "${quoted}")
+configure_file(${TEMPLATE} ${PAGE}/sw.js @ONLY)
