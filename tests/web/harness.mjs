@@ -19,16 +19,30 @@ const types = {
   ".js": "text/javascript",
   ".wasm": "application/wasm",
   ".txt": "text/plain; charset=utf-8",
+  ".webmanifest": "application/manifest+json",
+  ".png": "image/png",
 };
 
-// Serves the page's folder on 127.0.0.1 at a free port; nothing outside it.
-export async function startServer() {
+function readFolder(folder) {
   const files = new Map();
-  for (const name of fs.readdirSync(pageFolder)) {
-    files.set("/" + name, fs.readFileSync(path.join(pageFolder, name)));
+  for (const name of fs.readdirSync(folder)) {
+    files.set("/" + name, fs.readFileSync(path.join(folder, name)));
   }
   files.set("/", files.get("/index.html"));
+  return files;
+}
+
+// Serves a page's folder (the built page unless told another) on 127.0.0.1 at a free port;
+// nothing outside it. serve(folder) serves another in its place at the same address, as a
+// new version on the same site; offline(true) drops every connection, as a lost network.
+export async function startServer(folder = pageFolder) {
+  let files = readFolder(folder);
+  let dropping = false;
   const server = http.createServer((request, response) => {
+    if (dropping) {
+      request.socket.destroy();
+      return;
+    }
     const name = new URL(request.url, "http://localhost").pathname;
     const body = files.get(name);
     if (!body) {
@@ -40,7 +54,15 @@ export async function startServer() {
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   server.unref();
-  return { server, url: `http://127.0.0.1:${server.address().port}/` };
+  return {
+    server,
+    url: `http://127.0.0.1:${server.address().port}/`,
+    serve(other) { files = readFolder(other); },
+    offline(on) {
+      dropping = on;
+      if (on) server.closeAllConnections();
+    },
+  };
 }
 
 export async function launchBrowser() {
