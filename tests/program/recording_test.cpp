@@ -108,6 +108,36 @@ TEST(Recording, AScriptedGameRoundTripsVerifiesAndRecordsItsPlaybackIdentically)
   EXPECT_EQ(encode(again.recording()), bytes);
 }
 
+// The page's check at the end of a playback on a host: the same words as verify().
+TEST(Recording, APlaybackOnAHostIsCheckedAgainstItsRecordingUnlessStopped) {
+  const Recording recording = recordAGame();
+  Recording changed = recording;
+  changed.ending->lives += 1;
+  struct Case {
+    const Recording* played;
+    bool stop;
+    const char* says;  // "" for no check at all
+  };
+  for (const Case& c :
+       {Case{&recording, false, ": matches"}, Case{&changed, false, "differs: its lives are"},
+        Case{&recording, true, ""}}) {
+    FakeHost host(70);
+    if (c.stop) key(host, 20.0, "q");
+    VerifyResult checked;
+    Session session;
+    session.playback = c.played;
+    session.checked = &checked;
+    playSession(host, session);
+    if (*c.says == 0) {
+      EXPECT_TRUE(checked.line.empty()) << checked.line;
+    } else {
+      EXPECT_EQ(checked.matches, c.played == &recording);
+      EXPECT_EQ(checked.line, verify(*c.played).line);
+      EXPECT_NE(checked.line.find(c.says), std::string::npos) << checked.line;
+    }
+  }
+}
+
 TEST(Recording, AGameEndedFromOutsideEndsAtTheSameStepInPlayback) {
   FakeHost host;
   scriptAGame(host);
