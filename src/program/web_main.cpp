@@ -15,8 +15,10 @@
 namespace korvald {
 namespace {
 
-// As much as the program reads from a file elsewhere (readWholeFile).
-constexpr std::size_t kMostBytes = std::size_t{64} << 20;
+// Hours of play (a recording takes some 2 KB a minute), and little enough that even a
+// recording of nothing but keys decodes within the page's fixed 16 MB of memory. As the
+// page's script (index.html) says.
+constexpr std::size_t kMostBytes = std::size_t{256} << 10;
 
 // Plays back the recording that waits, if it is one: what the page says at its end.
 std::string playBack() {

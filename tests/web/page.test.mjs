@@ -696,6 +696,10 @@ describe("recordings in the page", () => {
       { what: "corrupted", bytes: flipped },
       { what: "a newer format version", bytes: rebuilt(bytes, { version: 2 }) },
       { what: "other machine costs", bytes: rebuilt(bytes, { costs: [1, 2, 3] }) },
+      // Past what the page takes (256 KB; the native program takes more): a recording's
+      // start and then nothing but keys, which would fill the page's memory.
+      { what: "too large", bytes: Buffer.concat([bytes, Buffer.alloc(256 << 10, 0x10)]),
+        says: "too large for a recording" },
     ];
     // A broken link: nothing is drawn at all.
     const { page, errors, close } = await openPage({ hash: "#r=not%20base64!" });
@@ -704,12 +708,12 @@ describe("recordings in the page", () => {
     assert.equal(await page.$eval("#again", (button) => button.hidden), false);
 
     const input = await page.$("#file");
-    for (const [index, { what, bytes: broken }] of cases.entries()) {
-      const problem = nativeProblem(broken);
+    for (const [index, { what, bytes: broken, says }] of cases.entries()) {
       const name = `case-${index}.kvr`;
       const file = scratchFile(name, broken);
       await input.uploadFile(file);
-      await waitForMessage(page, `${name}: ${problem}`);
+      await waitForMessage(page, says ? `cannot read the recording ${name}: ${says}`
+                                      : `${name}: ${nativeProblem(broken)}`);
       fs.rmSync(path.dirname(file), { recursive: true, force: true });
       assert.equal(await page.evaluate(() => window.__spy.frames.length), 0, `${what}: nothing played`);
     }
