@@ -29,6 +29,8 @@
 #include "machine/host_console.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/terminal_host.h"
+#include "program/recording_file.h"
+#include "program/replay.h"
 #include "program/run_game.h"
 
 namespace korvald {
@@ -179,7 +181,8 @@ std::optional<double> cpuSecondsOf(pid_t pid) {
   return static_cast<double>(nanoseconds) * 1e-9;
 }
 
-[[noreturn]] void playOnTerminal(int slave, int reportFd) {
+// With `recordTo`, the game is recorded into that file as --record does.
+[[noreturn]] void playOnTerminal(int slave, int reportFd, const char* recordTo) {
   setsid();
   if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(2);
   dup2(slave, STDIN_FILENO);
@@ -192,10 +195,23 @@ std::optional<double> cpuSecondsOf(pid_t pid) {
   const Clock::time_point start = Clock::now();
   try {
     TerminalHost host;
-    HostConsole console(host);
-    report.status = playGame(console).status;
-    console.finish();
-    report.emulatedSeconds = console.emulatedSeconds();
+    if (recordTo != nullptr) {
+      Recorder recorder(thisProgramsHeader());
+      RecordingFile file(recordTo);
+      Session session;
+      session.recorder = &recorder;
+      session.atFrame = [&](Recorder& r, std::uint64_t steps) { file.atFrame(r, steps); };
+      report.status = playSession(host, session).status;
+      file.finish(recorder);
+      if (const auto& ending = recorder.recording().ending) {
+        report.emulatedSeconds = static_cast<double>(ending->emulatedNanoseconds) * 1e-9;
+      }
+    } else {
+      HostConsole console(host);
+      report.status = playGame(console).status;
+      console.finish();
+      report.emulatedSeconds = console.emulatedSeconds();
+    }
   } catch (...) {
     report.status = 1;
   }
@@ -223,7 +239,8 @@ struct TerminalRun {
 // Runs the program on a new pseudo-terminal with `typedAhead` waiting as its first input
 // (so that it never idles before it), takes the steps, and gives up at `endAt`.
 std::optional<TerminalRun> runOnTerminal(const std::string& typedAhead,
-                                         const std::vector<Step>& steps, double endAt) {
+                                         const std::vector<Step>& steps, double endAt,
+                                         const char* recordTo = nullptr) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return std::nullopt;
   const std::string slaveName = ptsname(master);
@@ -250,7 +267,7 @@ std::optional<TerminalRun> runOnTerminal(const std::string& typedAhead,
   if (child == 0) {
     close(master);
     close(report[0]);
-    playOnTerminal(slave, report[1]);
+    playOnTerminal(slave, report[1], recordTo);
   }
   close(slave);
   close(report[1]);
@@ -329,6 +346,18 @@ void printTerminalTable() {
   printRun("a game with no keys",
            runOnTerminal("c 2", {{5, ""}, {5 + kSeconds, ""}, {5.5 + kSeconds, "", SIGTERM}}, 25),
            kSeconds);
+  // The same, recorded as --record does: the recording's cost is what this row adds.
+  char recording[] = "/tmp/korvald-bench-XXXXXX";
+  if (mkdtemp(recording) != nullptr) {
+    const std::string file = std::string(recording) + "/game.kvr";
+    printRun("a game with no keys, recorded",
+             runOnTerminal("c 2", {{5, ""}, {5 + kSeconds, ""}, {5.5 + kSeconds, "", SIGTERM}}, 25,
+                           file.c_str()),
+             kSeconds);
+    unlink(file.c_str());
+    unlink((file + ".part").c_str());
+    rmdir(recording);
+  }
   std::printf(
       "(real-emu: real time less emulated time from the console's start to the end. Waiting\n"
       "for a key, the machine runs up to 0.25 s ahead between looks at the clock; a key or\n"
@@ -355,6 +384,61 @@ void BM_RenderPlayFrames(benchmark::State& bench) {
   bench.counters["bytes/frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
 }
 BENCHMARK(BM_RenderPlayFrames)->Unit(benchmark::kMillisecond);
+
+// A host with no display whose time passes only while the console waits: keys at set times.
+class ScriptedHost final : public Host {
+ public:
+  std::deque<std::pair<std::int64_t, std::string>> keys;
+  std::int64_t now = 0;
+  int framesPerSecond() const override { return 60; }
+  bool present(const Screen&) override { return true; }
+  void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override {
+    const std::int64_t until = nanoseconds < 0 ? INT64_MAX : now + nanoseconds;
+    if (!keys.empty() && keys.front().first <= until) {
+      now = std::max(now, keys.front().first);
+      events.push_back(HostEvent::key(keys.front().second));
+      keys.pop_front();
+    } else if (nanoseconds >= 0) {
+      now = until;
+    }
+  }
+  void soundTone(int, int) override {}
+  std::int64_t monotonicNanoseconds() override { return now; }
+  double localSecondsSinceMidnight() override { return 45'000.0 + static_cast<double>(now) * 1e-9; }
+};
+
+// A ten-minute game recorded through the real console: moving and firing five times a
+// second, then the quit question.
+Recording tenMinuteGame() {
+  ScriptedHost host;
+  auto at = [&](double seconds, std::string key) {
+    host.keys.emplace_back(static_cast<std::int64_t>(seconds * 1e9), std::move(key));
+  };
+  at(1, "c");
+  at(3.5, " ");
+  at(5, "1");
+  double t = 7;
+  for (int i = 0; t < 600; ++i, t += 0.2) at(t, i % 7 < 3 ? "4" : i % 7 < 5 ? " " : "6");
+  at(t + 1, "q");
+  at(t + 2, "1");
+  Recorder recorder(thisProgramsHeader());
+  Session session;
+  session.recorder = &recorder;
+  playSession(host, session);
+  return recorder.recording();
+}
+
+// --verify of a ten-minute game: the whole game played on the machine alone.
+void BM_VerifyTenMinuteGame(benchmark::State& bench) {
+  const Recording recording = tenMinuteGame();
+  bool matches = true;
+  for (auto _ : bench) matches = verify(recording).matches && matches;
+  if (!matches) bench.SkipWithError("the recording does not verify");
+  bench.counters["minutes played"] =
+      static_cast<double>(recording.ending ? recording.ending->emulatedNanoseconds : 0) / 60e9;
+  bench.counters["bytes"] = static_cast<double>(encode(recording).size());
+}
+BENCHMARK(BM_VerifyTenMinuteGame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvald

@@ -47,11 +47,16 @@ file(STRINGS "${doc}/CHANGELOG.md" lines)
 file(REMOVE "${doc}/CHANGELOG.md")
 set(changelog "")
 set(signature "")
+# Entries come newest first; each is signed at noon, less a minute for each newer one, so
+# that two releases on one day still follow each other.
+set(older 0)
 foreach(line IN LISTS lines)
   if(line MATCHES "^## ([^ ]+) \\(([0-9-]+)\\)$")
     string(APPEND changelog "${signature}")
-    execute_process(COMMAND date -u -R -d "${CMAKE_MATCH_2} 12:00" OUTPUT_VARIABLE date
-                    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND date -u -R -d "${CMAKE_MATCH_2} 12:00 UTC ${older} minute ago"
+                    OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE
+                    COMMAND_ERROR_IS_FATAL ANY)
+    math(EXPR older "${older} + 1")
     string(APPEND changelog "korvald (${CMAKE_MATCH_1}) unstable; urgency=medium\n\n")
     set(signature "\n -- @KORVALD_PACKAGE_MAINTAINER@  ${date}\n\n")
   elseif(signature STREQUAL "" OR line STREQUAL "" OR line MATCHES "^#")

@@ -77,7 +77,8 @@ korvald_tests(korvald_soak_test soak LIBRARIES korvald_game korvald_test_support
 # leaves them out.
 korvald_tests(korvald_e2e_tests e2e/terminal LIBRARIES korvald_test_support PROPERTIES LABELS e2e)
 target_compile_definitions(korvald_e2e_tests PRIVATE KORVALD_BINARY="$<TARGET_FILE:korvald>"
-                                                     KORVALD_VERSION="${PROJECT_VERSION}")
+                                                     KORVALD_VERSION="${PROJECT_VERSION}"
+                                                     KORVALD_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 add_dependencies(korvald_e2e_tests korvald)
 if(TARGET korvald-window)
   target_compile_definitions(korvald_e2e_tests PRIVATE KORVALD_HAVE_WINDOW)
@@ -101,7 +102,8 @@ if(TARGET korvald_window AND TARGET korvald_png)
                 PROPERTIES ${window_e2e_properties})
   target_compile_definitions(korvald_window_e2e_tests PRIVATE
                              KORVALD_BINARY="$<TARGET_FILE:korvald>"
-                             KORVALD_RASTER="$<TARGET_FILE:korvald_raster>")
+                             KORVALD_RASTER="$<TARGET_FILE:korvald_raster>"
+                             KORVALD_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   if(KORVALD_WINDOW_ICON)
     target_compile_definitions(korvald_window_e2e_tests PRIVATE
                                KORVALD_WINDOW_ICON="${KORVALD_WINDOW_ICON}")

@@ -69,7 +69,7 @@ Screen gameScreen() {
   bool lastShotStarted = false;
   auto steer = [&](Game& game, std::string& key) {
     const GameState& s = game.state;
-    if (!key.empty() || s.enemySpriteRight[0].empty()) return;
+    if (!key.empty() || s.enemySpriteA[0].empty()) return;
     // The centre of the enemy as drawn, which is one column behind enemyX.
     const float enemyCentre = s.enemyDirection == 1 ? s.enemyX + 8 : s.enemyX + 10;
     const float beam = s.shipX + 4;

@@ -9,7 +9,7 @@
 
 namespace korvald {
 
-struct WindowLayout;
+struct WindowSpec;
 struct PlacedText;
 
 // Thrown by the quit confirmation's "Main Menu" choice and caught by the game menu's
@@ -31,9 +31,9 @@ class Game {
   // ui/: title, windows, menu and dialogs.
   void runTitleSequence();
   void fillRows(float firstRow, float lastRow, float column, const std::string& text);
-  void drawWindow(const WindowLayout& window);
+  void drawWindow(const WindowSpec& window);
   // The window, then its texts in the frame's colours.
-  void drawDialog(const WindowLayout& window, std::initializer_list<PlacedText> texts);
+  void drawDialog(const WindowSpec& window, std::initializer_list<PlacedText> texts);
   void gameMenu();
   void showInstructions();
   void confirmQuit();

@@ -41,7 +41,7 @@ constexpr Option kOptions[] = {
      [](CommandLine& line) { ask(line, Action::kShowHelp); }},
     {"--version", "-V", "print the version and exit",
      [](CommandLine& line) { ask(line, Action::kShowVersion); }},
-    {"--window", "", "play in a window with the VGA picture and the speaker's tone",
+    {"--window", "", "play in a window with the VGA picture and the PC speaker",
      [](CommandLine& line) { line.window = true; }, true},
     {"--mute", "", "keep the window's speaker silent", [](CommandLine& line) { line.mute = true; },
      true},
@@ -69,10 +69,9 @@ const Option* findOption(std::string_view argument, Features features) {
 
 // The argument as it can be shown on a terminal: control and non-ASCII bytes as \xNN, so a
 // stray escape sequence on the command line cannot reach the terminal, and long ones cut.
-std::string printable(std::string_view argument) {
-  constexpr std::size_t kLongest = 40;
+std::string printable(std::string_view argument, std::size_t longest = 40) {
   std::string out;
-  for (std::size_t i = 0; i < argument.size() && i < kLongest; ++i) {
+  for (std::size_t i = 0; i < argument.size() && i < longest; ++i) {
     const auto byte = static_cast<unsigned char>(argument[i]);
     if (byte >= 0x20 && byte < 0x7F) {
       out += static_cast<char>(byte);
@@ -82,7 +81,7 @@ std::string printable(std::string_view argument) {
       out += escaped;
     }
   }
-  if (argument.size() > kLongest) out += "...";
+  if (argument.size() > longest) out += "...";
   return out;
 }
 
@@ -149,7 +148,8 @@ std::string helpText(Features features) {
                             ? "    " + std::string(option.name)
                             : std::string(option.alias) + ", " + std::string(option.name);
     if (!option.value.empty()) names += " " + std::string(option.value);
-    std::snprintf(row, sizeof row, "  %-14s %.*s\n", names.c_str(),
+    // Wide enough for the longest, "--replay FILE", so that every description lines up.
+    std::snprintf(row, sizeof row, "  %-17s  %.*s\n", names.c_str(),
                   static_cast<int>(option.help.size()), option.help.data());
     text += row;
   }
@@ -187,6 +187,10 @@ std::string helpText(Features features) {
       "  130    Ctrl+C\n"
       "  128+n  signal n (143 for SIGTERM, 129 for SIGHUP)\n";
   return text;
+}
+
+std::string printableName(std::string_view name) {
+  return printable(name, name.size());
 }
 
 std::string refusalText(const CommandLine& line, Features features) {

@@ -46,4 +46,8 @@ std::string helpText(Features features = {});
 // to call the program.
 std::string refusalText(const CommandLine& line, Features features = {});
 
+// A file name as a message can show it on a terminal, whole: control and non-ASCII bytes as
+// \xNN, so that a name with a line break or an escape sequence keeps its message one line.
+std::string printableName(std::string_view name);
+
 }  // namespace korvald

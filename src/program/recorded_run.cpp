@@ -21,8 +21,8 @@ int runWithRecordings(const CommandLine& line,
     Bytes bytes;
     std::string problem;
     if (!readWholeFile(line.replay, bytes, problem)) {
-      std::fprintf(stderr, "korvald: cannot read the recording %s: %s\n", line.replay.c_str(),
-                   problem.c_str());
+      std::fprintf(stderr, "korvald: cannot read the recording %s: %s\n",
+                   printableName(line.replay).c_str(), problem.c_str());
       return exit_status::kUnreadableRecording;
     }
     auto decoded = decode(bytes);
@@ -34,7 +34,7 @@ int runWithRecordings(const CommandLine& line,
   }
   if (line.verify) {
     const VerifyResult result = verify(*playback);
-    std::printf("%s: %s\n", line.replay.c_str(), result.line.c_str());
+    std::printf("%s: %s\n", printableName(line.replay).c_str(), result.line.c_str());
     if (std::fflush(stdout) != 0) return exit_status::kNoHost;
     return result.matches ? exit_status::kSuccess : exit_status::kRecordingDiffers;
   }
@@ -50,17 +50,8 @@ int runWithRecordings(const CommandLine& line,
   }
   if (playback) session.playback = &*playback;
 
-  Ending ending;
-  try {
-    std::unique_ptr<Host> host = openHost();
-    ending = playSession(*host, session);
-    host.reset();  // the display is given back before anything is said on standard error
-  } catch (const HostUnavailable& error) {
-    ending = Ending{exit_status::kNoHost, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
-  } catch (const std::exception& error) {
-    ending =
-        Ending{exit_status::kInternalError, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
-  }
+  const Ending ending =
+      playOnOpenedHost(openHost, [&](Host& host) { return playSession(host, session); });
   // A playback stopped or run out leaves an interrupted recording: what was played.
   if (file) file->finish(*recorder);
   if (!ending.message.empty()) std::fprintf(stderr, "%s\n", ending.message.c_str());

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "program/command_line.h"
+
 namespace korvald {
 
 RecordingFile::RecordingFile(std::string name)
@@ -19,7 +21,7 @@ RecordingFile::RecordingFile(std::string name)
   descriptor_ =
       ::open(partName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (descriptor_ < 0) {
-    fail("cannot create " + partName_, errno);
+    fail("cannot create " + printableName(partName_), errno);
   }
 }
 
@@ -29,7 +31,7 @@ RecordingFile::~RecordingFile() {
 
 void RecordingFile::fail(const std::string& what, int error) {
   if (!problem_.empty()) return;
-  problem_ = "korvald: cannot write the recording " + name_ + ": " + what;
+  problem_ = "korvald: cannot write the recording " + printableName(name_) + ": " + what;
   if (error != 0) problem_ += std::string(": ") + std::strerror(error);
 }
 
@@ -46,7 +48,7 @@ void RecordingFile::append(const Bytes& bytes) {
       if (::ftruncate(descriptor_, static_cast<off_t>(written_)) != 0) {
         // Nothing more to be done; the problem below is said at the end.
       }
-      fail("writing " + partName_, error);
+      fail("writing " + printableName(partName_), error);
       return;
     }
     done += static_cast<std::size_t>(count);
@@ -73,15 +75,16 @@ void RecordingFile::finish(const Recorder& recorder) {
   append(whole);
   if (!problem_.empty()) return;
   if (::ftruncate(descriptor_, static_cast<off_t>(whole.size())) != 0) {
-    fail("writing " + partName_, errno);
+    fail("writing " + printableName(partName_), errno);
   } else if (::fsync(descriptor_) != 0) {
-    fail("writing " + partName_, errno);
+    fail("writing " + printableName(partName_), errno);
   } else if (::close(descriptor_) != 0) {
     descriptor_ = -1;
-    fail("writing " + partName_, errno);
+    fail("writing " + printableName(partName_), errno);
   } else {
     descriptor_ = -1;
-    if (::rename(partName_.c_str(), name_.c_str()) != 0) fail("naming " + partName_, errno);
+    if (::rename(partName_.c_str(), name_.c_str()) != 0)
+      fail("naming " + printableName(partName_), errno);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "machine/exit_status.h"
 #include "machine/host_console.h"
 #include "machine/replay_console.h"
+#include "program/command_line.h"
 
 #ifndef KORVALD_VERSION
 #error "the build defines KORVALD_VERSION from the project's version"
@@ -183,7 +184,7 @@ std::string recordingProblemText(const DecodeFailure& failure) {
 }
 
 std::string recordingFailureText(std::string_view name, const DecodeFailure& failure) {
-  return "korvald: " + std::string(name) + ": " + recordingProblemText(failure);
+  return "korvald: " + printableName(name) + ": " + recordingProblemText(failure);
 }
 
 }  // namespace korvald

@@ -60,18 +60,24 @@ Ending playOnHost(Host& host, MachineCosts costs) {
   return ending;
 }
 
-int runGame(const std::function<std::unique_ptr<Host>()>& openHost, MachineCosts costs) {
-  Ending ending;
+Ending playOnOpenedHost(const std::function<std::unique_ptr<Host>()>& openHost,
+                        const std::function<Ending(Host&)>& play) {
   try {
     std::unique_ptr<Host> host = openHost();
-    ending = playOnHost(*host, costs);
+    Ending ending = play(*host);
     host.reset();  // the display is given back before anything is said on standard error
+    return ending;
   } catch (const HostUnavailable& error) {
-    ending = Ending{exit_status::kNoHost, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
+    return Ending{exit_status::kNoHost, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
   } catch (const std::exception& error) {
-    ending =
-        Ending{exit_status::kInternalError, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
+    return Ending{
+        exit_status::kInternalError, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
   }
+}
+
+int runGame(const std::function<std::unique_ptr<Host>()>& openHost, MachineCosts costs) {
+  const Ending ending =
+      playOnOpenedHost(openHost, [&](Host& host) { return playOnHost(host, costs); });
   if (!ending.message.empty()) std::fprintf(stderr, "%s\n", ending.message.c_str());
   return ending.status;
 }

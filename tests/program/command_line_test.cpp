@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -93,6 +94,26 @@ TEST(CommandLine, EveryLineOfTheHelpFitsIn80Columns) {
     std::istringstream lines(helpText(features));
     for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
   }
+}
+
+// Each option's description starts in the same column, the ones with a value too.
+TEST(CommandLine, TheOptionsDescriptionsLineUp) {
+  std::istringstream lines(helpText(Features{true}));
+  std::string line;
+  while (std::getline(lines, line) && line != "Options:") {
+  }
+  std::set<std::size_t> columns;
+  int options = 0;
+  while (std::getline(lines, line) && !line.empty()) {
+    const std::size_t name = line.find("--");
+    ASSERT_NE(name, std::string::npos) << line;
+    const std::size_t gap = line.find("  ", name);
+    ASSERT_NE(gap, std::string::npos) << "no gap after the name: " << line;
+    columns.insert(line.find_first_not_of(' ', gap));
+    ++options;
+  }
+  EXPECT_GE(options, 7);
+  EXPECT_EQ(columns.size(), 1u) << "descriptions start in " << columns.size() << " columns";
 }
 
 }  // namespace

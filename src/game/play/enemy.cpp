@@ -9,7 +9,7 @@ namespace korvald {
 // leaves behind, so only the end of a pass needs an erase.
 void Game::enemyStep() {
   console.setColor(colors.lightGreen, colors.black);
-  const auto& sprite = state.enemyDirection == 1 ? state.enemySpriteRight : state.enemySpriteLeft;
+  const auto& sprite = state.enemyDirection == 1 ? state.enemySpriteA : state.enemySpriteB;
   for (int row = 0; row < 4; ++row) {
     console.locate(state.enemyRow + static_cast<float>(row), state.enemyX);
     console.printText(sprite[static_cast<std::size_t>(row)]);

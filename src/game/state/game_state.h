@@ -19,9 +19,9 @@ struct GameState {
   std::string boxBottomDouble;
   std::string boxBottomSingle;
 
-  std::string shipSprite;                       // 9 characters, drawn on row 20 from shipX
-  std::array<std::string, 4> enemySpriteRight;  // flying right; assigned by the title sequence
-  std::array<std::string, 4> enemySpriteLeft;   // flying left: the right one mirrored
+  std::string shipSprite;                   // 9 characters, drawn on row 20 from shipX
+  std::array<std::string, 4> enemySpriteA;  // flying right; assigned by the title sequence
+  std::array<std::string, 4> enemySpriteB;  // flying left: the right one mirrored
 
   float shipX = 0;
   float enemyX = 0;

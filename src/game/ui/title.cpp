@@ -26,13 +26,13 @@ constexpr std::array<SpinnerFrame, 4> kSpinner{{
 }};
 
 // The enemy flying right and flying left: each the other mirrored.
-constexpr std::array<std::string_view, 4> kEnemySpriteRight{
+constexpr std::array<std::string_view, 4> kEnemySpriteA{
     "             ▄██▄▄ ",
     "          ▄▄████▄▄ ",
     "    ▄▄▄███████▀▀   ",
     " ▀▀▀▀▀▀▀▀▀▀▀▀      ",
 };
-constexpr std::array<std::string_view, 4> kEnemySpriteLeft{
+constexpr std::array<std::string_view, 4> kEnemySpriteB{
     " ▄▄██▄             ",
     " ▄▄████▄▄          ",
     "   ▀▀███████▄▄▄    ",
@@ -107,12 +107,12 @@ void Game::runTitleSequence() {
 
   console.setColor(colors.lightGreen, colors.black);
   for (int row = 0; row < 4; ++row) {
-    state.enemySpriteRight[row] = cp437::fromUtf8(kEnemySpriteRight[row]);
-    state.enemySpriteLeft[row] = cp437::fromUtf8(kEnemySpriteLeft[row]);
+    state.enemySpriteA[row] = cp437::fromUtf8(kEnemySpriteA[row]);
+    state.enemySpriteB[row] = cp437::fromUtf8(kEnemySpriteB[row]);
   }
   for (int row = 0; row < 4; ++row) {
     console.locate(4 + row, 30);
-    console.printText(state.enemySpriteRight[row]);
+    console.printText(state.enemySpriteA[row]);
   }
 
   console.setColor(colors.brightWhite);

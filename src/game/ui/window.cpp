@@ -19,7 +19,7 @@ void Game::fillRows(float firstRow, float lastRow, float column, const std::stri
   }
 }
 
-void Game::drawWindow(const WindowLayout& window) {
+void Game::drawWindow(const WindowSpec& window) {
   const bool single = window.lineStyle == LineStyle::kSingle;
   const std::string& top = single ? state.boxTopSingle : state.boxTopDouble;
   const std::string& side = single ? state.boxSideSingle : state.boxSideDouble;
@@ -43,7 +43,7 @@ void Game::drawWindow(const WindowLayout& window) {
   }
 }
 
-void Game::drawDialog(const WindowLayout& window, std::initializer_list<PlacedText> texts) {
+void Game::drawDialog(const WindowSpec& window, std::initializer_list<PlacedText> texts) {
   drawWindow(window);
   console.setColor(colors.*window.frameForeground, colors.*window.frameBackground);
   printTexts(console, texts);

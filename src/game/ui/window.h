@@ -12,7 +12,7 @@ namespace korvald {
 
 enum class LineStyle { kDouble, kSingle };
 
-struct WindowLayout {
+struct WindowSpec {
   int topRow;
   int bottomRow;  // greater than topRow + 1
   float ColorTable::*frameForeground;
@@ -35,19 +35,19 @@ void printTexts(TextConsole& console, std::initializer_list<PlacedText> texts);
 inline constexpr int kWindowColumn = 20;
 inline constexpr int kShadowColumn = 60;
 
-inline constexpr WindowLayout menuWindow{
+inline constexpr WindowSpec menuWindow{
     5, 15, &ColorTable::brightWhite, &ColorTable::blue, 7, LineStyle::kDouble, true};
 // Closed by blocks in the menu's red over rows 4-17, columns 20-61.
-inline constexpr WindowLayout instructionsWindow{
+inline constexpr WindowSpec instructionsWindow{
     4, 16, &ColorTable::yellow, &ColorTable::magenta, 0, LineStyle::kDouble, true};
 // Closed by blanks over rows 6-16, columns 20-61.
-inline constexpr WindowLayout quitWindow{
+inline constexpr WindowSpec quitWindow{
     6, 15, &ColorTable::yellow, &ColorTable::magenta, 0, LineStyle::kDouble, true};
 // Closed by blanks over rows 8-16, columns 20-63.
-inline constexpr WindowLayout pauseWindow{
+inline constexpr WindowSpec pauseWindow{
     8, 15, &ColorTable::yellow, &ColorTable::red, 0, LineStyle::kDouble, true};
 // Never closed: it stays under the menu until the menu is drawn afresh.
-inline constexpr WindowLayout configureWindow{
+inline constexpr WindowSpec configureWindow{
     18, 22, &ColorTable::yellow, &ColorTable::red, 0, LineStyle::kDouble, true};
 
 }  // namespace korvald

@@ -132,5 +132,65 @@ TEST(CommandLineEndToEnd, AnUnknownArgumentGetsOneUsageLineAndStatusTwo) {
   }
 }
 
+// Every kind of file that is no recording to play: one line on standard error that names the
+// file (a name's control bytes shown as \xNN, so the line stays one), the status the help
+// documents, and nothing on standard output; a good one checks out with status 0.
+TEST(CommandLineEndToEnd, EachBadRecordingGetsOneLineNamingItAndItsStatus) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("korvald-bad-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string good;
+  {
+    std::FILE* in = std::fopen(KORVALD_SOURCE_DIR "/tests/recordings/quit-question.kvr", "rb");
+    ASSERT_NE(in, nullptr);
+    good = readAll(in);
+    std::fclose(in);
+  }
+  ASSERT_GT(good.size(), 20u);
+  std::string newer = good;
+  newer[4] = 2;  // the format version, right after the magic
+  std::string flipped = good;
+  flipped[good.size() - 6] ^= 0x01;
+  const struct {
+    const char* name;
+    std::string bytes;  // none: the file is not there
+    int status;
+    const char* says;
+  } cases[] = {
+      {"missing.kvr", "", 3, "cannot read the recording"},
+      {"text.kvr", "just some text\n", 4, "not a recording"},
+      {"cut.kvr", good.substr(0, good.size() - 3), 6, "truncated"},
+      {"flipped.kvr", flipped, 6, "corrupted"},
+      {"newer.kvr", newer, 7, "newer"},
+      {"line\nbreak\x1b[2J.kvr", "just some text\n", 4, "line\\x0Abreak\\x1B[2J.kvr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir / c.name;
+    if (!c.bytes.empty()) {
+      std::FILE* out = std::fopen(file.c_str(), "wb");
+      ASSERT_NE(out, nullptr);
+      std::fwrite(c.bytes.data(), 1, c.bytes.size(), out);
+      std::fclose(out);
+    }
+    for (const bool verify : {false, true}) {
+      std::vector<std::string> arguments = {"--replay", file.string()};
+      if (verify) arguments.push_back("--verify");
+      const Outcome run = runKorvald(arguments);
+      EXPECT_EQ(run.status, c.status) << run.err;
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err.rfind("korvald: ", 0), 0u) << run.err;
+      EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+      EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    }
+  }
+  const Outcome verified = runKorvald(
+      {"--replay", KORVALD_SOURCE_DIR "/tests/recordings/quit-question.kvr", "--verify"});
+  EXPECT_EQ(verified.status, 0) << verified.err;
+  EXPECT_NE(verified.out.find(": matches\n"), std::string::npos) << verified.out;
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace korvald

@@ -599,3 +599,23 @@ TEST_F(TerminalEndToEnd, WithoutATerminalItSaysSoAndEndsWithStatusOne) {
 
 }  // namespace
 }  // namespace korvald
+
+namespace korvald {
+namespace {
+
+// A golden recording played back in the terminal and recorded again, sped up to as fast as
+// possible on the way: the same game to the byte, and the terminal as it was.
+TEST_F(TerminalEndToEnd, ARecordingOfAPlaybackIsTheSameGame) {
+  const fs::path golden = fs::path(KORVALD_SOURCE_DIR) / "tests/recordings/long-game.kvr";
+  Pane pane(80, 25);
+  const fs::path again = pane.path("again.kvr");
+  pane.startGame("--replay " + quoted(golden.string()) + " --record " + quoted(again.string()));
+  ASSERT_TRUE(shows(pane, "Moniter Type:"));
+  pane.type("+ + + + + +");
+  expectEnded(pane, 0);
+  EXPECT_EQ(readFile(again), readFile(golden)) << "the playback's recording differs";
+  EXPECT_FALSE(fs::exists(pane.path("again.kvr.part")));
+}
+
+}  // namespace
+}  // namespace korvald

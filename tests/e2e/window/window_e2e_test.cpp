@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -42,11 +43,12 @@ class Display {
   }
 
   // Starts the game in its window, with no sound device, after the shell commands `prelude`,
-  // and waits for the window. The game's process id goes to the file "pid".
-  bool startGame(const std::string& prelude = "") {
+  // with the further `arguments` (quoted already), and waits for the window. The game's
+  // process id goes to the file "pid".
+  bool startGame(const std::string& prelude = "", const std::string& arguments = "") {
     std::ofstream(path("game")) << "echo $$ > pid\n"
-                                << prelude
-                                << "\nexec \"$1\" --window < /dev/null > out 2> errors\n";
+                                << prelude << "\nexec \"$1\" --window " << arguments
+                                << " < /dev/null > out 2> errors\n";
     // The game's path comes in as the shell's $0, so no path is inside its quotes.
     if (!launch(xvfb_.cd() + xvfb_.env() +
                 "SDL_AUDIODRIVER=dummy sh -c '(sh game \"$0\"; "
@@ -59,6 +61,11 @@ class Display {
     if (window_.empty()) return false;
     x("xdotool windowfocus --sync " + window_);
     return true;
+  }
+  std::string title() const {
+    std::string name = x("xdotool getwindowname " + window_);
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
   }
   void type(const std::string& keys, int delay = 50) const {
     x("xdotool key --delay " + std::to_string(delay) + " " + keys);
@@ -218,6 +225,37 @@ TEST_F(WindowEndToEnd, AnIgnoredSigintStaysIgnored) {
   ASSERT_TRUE(display.shows("c "));
   display.type("ctrl+c");
   EXPECT_EQ(display.status(), 130);
+}
+
+std::string fileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A game recorded in the terminal, played back in the window and recorded again there: the
+// same game to the byte. Sped up with "+", the title shows the speed; at x1 it is bare.
+TEST_F(WindowEndToEnd, ATerminalsRecordingPlaysBackInTheWindowToTheSameGame) {
+  const fs::path golden = fs::path(KORVALD_SOURCE_DIR) / "tests/recordings/long-game.kvr";
+  Display display;
+  ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
+  const fs::path again = display.path("again.kvr");
+  ASSERT_TRUE(display.startGame(
+      "", "--replay " + quoted(golden.string()) + " --record " + quoted(again.string())))
+      << "no window came up";
+  EXPECT_EQ(display.title(), "Korvald");
+  display.type("plus");
+  EXPECT_TRUE(poll(seconds(5), [&] { return display.title() == "Korvald - x2"; }))
+      << display.title();
+  display.type("minus minus");
+  EXPECT_TRUE(poll(seconds(5), [&] { return display.title() == "Korvald - x1/2"; }))
+      << display.title();
+  // As fast as possible: the game then runs to its end at once, and the window goes.
+  display.type("plus plus plus plus plus plus plus");
+  EXPECT_EQ(display.status(seconds(60)), 0) << fileBytes(display.path("errors"));
+  const std::string recorded = fileBytes(golden);
+  ASSERT_GT(recorded.size(), 100u);
+  EXPECT_TRUE(fileBytes(again) == recorded) << "the window's recording differs from the golden";
+  EXPECT_FALSE(fs::exists(display.path("again.kvr.part")));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST_F(Enemy, APassFromEitherSideEndsBlankAtTheFarSide) {
       ASSERT_GE(g.state.enemyX, 4);  // drawn only at 4..57
       ASSERT_LE(g.state.enemyX, 57);
       const float drawnAt = g.state.enemyX;
-      const auto& sprite = c.direction == 1 ? g.state.enemySpriteRight : g.state.enemySpriteLeft;
+      const auto& sprite = c.direction == 1 ? g.state.enemySpriteA : g.state.enemySpriteB;
       g.enemyStep();
       ++steps;
       if (g.state.spawnRoll != -1) break;

@@ -127,7 +127,7 @@ TEST_F(LaserInFlight, ScoresAndWipesTheEnemyOnlyOnceTheBeamIsGone) {
       return;
     }
     for (int row = 5; row <= 8; ++row) {
-      const std::string& sprite = state.enemySpriteRight[static_cast<std::size_t>(row - 5)];
+      const std::string& sprite = state.enemySpriteA[static_cast<std::size_t>(row - 5)];
       for (int column = 30; column <= 48; ++column) {
         if (column == beam) continue;
         const auto code = static_cast<std::uint8_t>(sprite[static_cast<std::size_t>(column - 30)]);

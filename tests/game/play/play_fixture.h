@@ -24,8 +24,8 @@ using test_support::kEnemySpriteB;
 inline void prepareForPlay(Game& game) {
   test_support::prepareGame(game);
   for (std::size_t row = 0; row < 4; ++row) {
-    game.state.enemySpriteRight[row] = cp437::fromUtf8(kEnemySpriteA[row]);
-    game.state.enemySpriteLeft[row] = cp437::fromUtf8(kEnemySpriteB[row]);
+    game.state.enemySpriteA[row] = cp437::fromUtf8(kEnemySpriteA[row]);
+    game.state.enemySpriteB[row] = cp437::fromUtf8(kEnemySpriteB[row]);
   }
 }
 

@@ -46,8 +46,8 @@ TEST_F(StartUp, BuildsTheBordersAndTheShip) {
   EXPECT_EQ(codesOf(s.boxBottomSingle), border(192, 196, 217));
   EXPECT_EQ(codesOf(s.shipSprite), (std::vector<int>{32, 214, 197, 220, 219, 220, 197, 183, 32}));
   // The enemy sprites belong to the title, which has not run yet.
-  for (const auto& row : s.enemySpriteRight) EXPECT_TRUE(row.empty());
-  for (const auto& row : s.enemySpriteLeft) EXPECT_TRUE(row.empty());
+  for (const auto& row : s.enemySpriteA) EXPECT_TRUE(row.empty());
+  for (const auto& row : s.enemySpriteB) EXPECT_TRUE(row.empty());
 }
 
 TEST_F(StartUp, SetsTheStartValuesAndLeavesEverythingElseAtZero) {

@@ -63,15 +63,15 @@ TEST_F(TitleSequence, LogoIsSixRowsOf53CellsOfBoxLinesBlocksAndBlanks) {
 }
 
 TEST_F(TitleSequence, AssignsBothSpriteSetsSetBTheMirrorOfSetA) {
-  EXPECT_EQ(game.state.enemySpriteRight[0], "");  // nothing else assigns them
+  EXPECT_EQ(game.state.enemySpriteA[0], "");  // nothing else assigns them
   console.onRead = [](const std::string&) { throw Stop{}; };
   EXPECT_THROW(game.runTitleSequence(), Stop);
   for (std::size_t row = 0; row < 4; ++row) {
-    EXPECT_EQ(cp437::toUtf8(game.state.enemySpriteRight[row]), kEnemySpriteA[row]);
-    EXPECT_EQ(cp437::toUtf8(game.state.enemySpriteLeft[row]), kEnemySpriteB[row]);
-    std::string mirrored = game.state.enemySpriteRight[row];
+    EXPECT_EQ(cp437::toUtf8(game.state.enemySpriteA[row]), kEnemySpriteA[row]);
+    EXPECT_EQ(cp437::toUtf8(game.state.enemySpriteB[row]), kEnemySpriteB[row]);
+    std::string mirrored = game.state.enemySpriteA[row];
     std::reverse(mirrored.begin(), mirrored.end());
-    EXPECT_EQ(game.state.enemySpriteLeft[row], mirrored);
+    EXPECT_EQ(game.state.enemySpriteB[row], mirrored);
   }
 }
 

@@ -12,7 +12,7 @@ using test_support::repeat;
 
 struct WindowCase {
   const char* name;
-  const WindowLayout* window;
+  const WindowSpec* window;
   int top;
   int bottom;
   int divider;
@@ -71,8 +71,8 @@ TEST(WindowDrawing, SingleLinesWithoutShadowLeaveTheFrameColoursInForce) {
   Game game{console};
   test_support::prepareGame(game);
   const ExpectedScreen before(console);
-  const WindowLayout plain{4,    11, &ColorTable::yellow, &ColorTable::red, 0, LineStyle::kSingle,
-                           false};
+  const WindowSpec plain{4,    11, &ColorTable::yellow, &ColorTable::red, 0, LineStyle::kSingle,
+                         false};
   game.drawWindow(plain);
 
   ExpectedScreen expected = before;
