@@ -62,6 +62,10 @@ endif()
 korvald_tests(korvald_game_tests game LIBRARIES korvald_game korvald_test_support)
 korvald_tests(korvald_terminal_tests platform/terminal LIBRARIES korvald_terminal)
 korvald_tests(korvald_program_tests program LIBRARIES korvald_program)
+# The page packs a link's recording with the browser's deflate, which is zlib's: the link
+# test measures with zlib itself (Debian's zlib1g-dev, which libpng-dev brings).
+find_package(ZLIB REQUIRED)
+target_link_libraries(korvald_program_tests PRIVATE ZLIB::ZLIB)
 # The exit statuses' test reads the help's, the manual page's and the README's lists.
 target_compile_definitions(korvald_program_tests PRIVATE
                            KORVALD_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")

@@ -61,51 +61,11 @@ std::string summary(const std::optional<RecordedEnding>& ending, const Ending& p
          timeText(nanoseconds) + " played";
 }
 
-}  // namespace
-
-RecordingHeader thisProgramsHeader() {
-  return {RecordingHeader::kFormatVersion, KORVALD_VERSION, kPeriodMachine};
-}
-
-RecordedEnding recordedEnding(const Ending& ending, std::int64_t emulatedNanoseconds,
-                              const Screen& screen) {
-  RecordedEnding recorded;
-  recorded.status = ending.status;
-  recorded.emulatedNanoseconds = emulatedNanoseconds;
-  recorded.points = ending.points;
-  recorded.level = ending.level;
-  recorded.lives = ending.lives;
-  recorded.screenChecksum = screenChecksum(screen);
-  return recorded;
-}
-
-Ending playSession(Host& host, const Session& session) {
-  std::optional<SessionObserver> observer;
-  if (session.recorder != nullptr) observer.emplace(session);
-  std::optional<Playback> playback;
-  if (session.playback != nullptr) playback.emplace(playbackOf(*session.playback));
-  HostConsole console(host, session.playback ? session.playback->header.costs : kPeriodMachine,
-                      observer ? &*observer : nullptr, playback ? &*playback : nullptr);
-  Ending ending = playGame(console);
-  if (session.recorder != nullptr) {
-    if (ending.playbackEnded) {
-      session.recorder->takeBlock(console.steps());  // covers the game to where it stopped
-    } else {
-      session.recorder->finish(
-          console.steps(), recordedEnding(ending, console.emulatedNanoseconds(), console.screen()));
-    }
-  }
-  console.finish();
-  return ending;
-}
-
-VerifyResult verify(const Recording& recording) {
-  Playback playback = playbackOf(recording);
-  ReplayConsole console(playback, recording.header.costs);
-  const Ending played = playGame(console);
+// Compares a game played back from `recording` on `console` with what was recorded: the
+// first thing that differs, or "" when all match.
+std::string firstDifference(const Recording& recording, const Ending& played,
+                            const EmulatedConsole& console, const Playback& playback) {
   const std::int64_t nanoseconds = console.emulatedNanoseconds();
-  VerifyResult result;
-  const std::string line = summary(recording.ending, played, nanoseconds);
   std::string difference;
   const MachineInput& input = recording.input;
   if (played.playbackEnded == PlaybackEnded::Why::kDiverged) {
@@ -145,26 +105,86 @@ VerifyResult verify(const Recording& recording) {
   if (difference.empty() && playback.clockReadsLeft() != 0) {
     difference = "the game reads the clock less often than recorded";
   }
+  return difference;
+}
+
+VerifyResult checkedResult(const Recording& recording, const Ending& played,
+                           const EmulatedConsole& console, const Playback& playback) {
+  const std::string difference = firstDifference(recording, played, console, playback);
+  VerifyResult result;
   result.matches = difference.empty();
-  result.line = line + ": " + (result.matches ? "matches" : "differs: " + difference);
+  result.line = summary(recording.ending, played, console.emulatedNanoseconds()) + ": " +
+                (result.matches ? "matches" : "differs: " + difference);
   return result;
 }
 
-std::string recordingFailureText(std::string_view name, const DecodeFailure& failure) {
-  std::string text = "korvald: " + printableName(name) + ": ";
+}  // namespace
+
+RecordingHeader thisProgramsHeader() {
+  return {RecordingHeader::kFormatVersion, KORVALD_VERSION, kPeriodMachine};
+}
+
+RecordedEnding recordedEnding(const Ending& ending, std::int64_t emulatedNanoseconds,
+                              const Screen& screen) {
+  RecordedEnding recorded;
+  recorded.status = ending.status;
+  recorded.emulatedNanoseconds = emulatedNanoseconds;
+  recorded.points = ending.points;
+  recorded.level = ending.level;
+  recorded.lives = ending.lives;
+  recorded.screenChecksum = screenChecksum(screen);
+  return recorded;
+}
+
+Ending playSession(Host& host, const Session& session) {
+  std::optional<SessionObserver> observer;
+  if (session.recorder != nullptr) observer.emplace(session);
+  std::optional<Playback> playback;
+  if (session.playback != nullptr) playback.emplace(playbackOf(*session.playback));
+  HostConsole console(host, session.playback ? session.playback->header.costs : kPeriodMachine,
+                      observer ? &*observer : nullptr, playback ? &*playback : nullptr);
+  Ending ending = playGame(console);
+  if (session.recorder != nullptr) {
+    if (ending.playbackEnded) {
+      session.recorder->takeBlock(console.steps());  // covers the game to where it stopped
+    } else {
+      session.recorder->finish(
+          console.steps(), recordedEnding(ending, console.emulatedNanoseconds(), console.screen()));
+    }
+  }
+  if (session.checked != nullptr && playback &&
+      ending.playbackEnded != PlaybackEnded::Why::kStopped) {
+    *session.checked = checkedResult(*session.playback, ending, console, *playback);
+  }
+  console.finish();
+  return ending;
+}
+
+VerifyResult verify(const Recording& recording) {
+  Playback playback = playbackOf(recording);
+  ReplayConsole console(playback, recording.header.costs);
+  const Ending played = playGame(console);
+  return checkedResult(recording, played, console, playback);
+}
+
+std::string recordingProblemText(const DecodeFailure& failure) {
   switch (failure.error) {
     case DecodeError::kNotARecording:
-      return text + "not a recording";
+      return "not a recording";
     case DecodeError::kTruncated:
-      return text + "truncated recording: " + failure.detail;
+      return "truncated recording: " + failure.detail;
     case DecodeError::kCorrupted:
-      return text + "corrupted recording: " + failure.detail;
+      return "corrupted recording: " + failure.detail;
     case DecodeError::kNewerFormat:
-      return text + "recording from a newer program: " + failure.detail;
+      return "recording from a newer program: " + failure.detail;
     case DecodeError::kOtherMachine:
-      return text + "recording for another machine: " + failure.detail;
+      return "recording for another machine: " + failure.detail;
   }
-  return text + failure.detail;
+  return failure.detail;
+}
+
+std::string recordingFailureText(std::string_view name, const DecodeFailure& failure) {
+  return "korvald: " + printableName(name) + ": " + recordingProblemText(failure);
 }
 
 }  // namespace korvald

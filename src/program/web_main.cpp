@@ -1,17 +1,81 @@
-// Plays the game in the page, again and again: each time the program ends, its last screen
-// stays and the page's "Play again" starts it afresh from the monitor-type prompt.
+// Plays the game in the page, again and again, recording each game in memory: each time
+// the program ends, its last screen stays, its recording is offered to save or share as a
+// link, and the page's "Play again" starts it afresh from the monitor-type prompt. A
+// recording handed to the page (a link, a file) is checked whole and played back instead.
+// A link carries the recording packed (deflate, by the browser) in base64url: the script's
+// business, as the bytes of a file are.
+#include <string>
+#include <variant>
+
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
-#include "program/run_game.h"
+#include "program/recording.h"
+#include "program/replay.h"
+
+namespace korvald {
+namespace {
+
+// Hours of play (a recording takes some 2 KB a minute), and little enough that even a
+// recording of nothing but keys decodes within the page's fixed 16 MB of memory. As the
+// page's script (index.html) says.
+constexpr std::size_t kMostBytes = std::size_t{256} << 10;
+
+// Plays back the recording that waits, if it is one: what the page says at its end.
+std::string playBack() {
+  std::string name;
+  Bytes bytes;
+  page::LinkProblem problem = page::LinkProblem::kNone;
+  if (!page::takeRecording(name, bytes, problem)) return {};
+  if (problem == page::LinkProblem::kNotALink) {
+    return name + ": " + recordingProblemText({DecodeError::kNotARecording, {}});
+  }
+  if (problem == page::LinkProblem::kUnpacking) {
+    return name + ": " +
+           recordingProblemText({DecodeError::kCorrupted, "its text is damaged or cut short"});
+  }
+  if (bytes.size() > kMostBytes) {
+    return "cannot read the recording " + name + ": too large for a recording";
+  }
+  auto decoded = decode(bytes);
+  if (const auto* failure = std::get_if<DecodeFailure>(&decoded)) {
+    return name + ": " + recordingProblemText(*failure);
+  }
+  const Recording& recording = std::get<Recording>(decoded);
+  VerifyResult checked;
+  Session session;
+  session.playback = &recording;
+  session.checked = &checked;
+  page::playbackStarted();
+  Ending ending;
+  {
+    WebHost host;
+    ending = playSession(host, session);
+  }
+  if (ending.playbackEnded == PlaybackEnded::Why::kStopped)
+    return "Playback of " + name + " stopped";
+  return "Playback of " + name + ": " + checked.line;
+}
+
+}  // namespace
+}  // namespace korvald
 
 int main() {
   using namespace korvald;
   for (;;) {
+    if (page::recordingWaiting()) {
+      const std::string message = playBack();
+      if (!page::recordingWaiting()) page::waitForNext(message, {});
+      continue;
+    }
+    Recorder recorder(thisProgramsHeader());
+    Session session;
+    session.recorder = &recorder;
     Ending ending;
     {
       WebHost host;
-      ending = playOnHost(host);
+      ending = playSession(host, session);
     }
-    page::waitForPlayAgain(ending.message);
+    if (page::recordingWaiting()) continue;  // a recording ended the game: it plays next
+    page::waitForNext(ending.message, encode(recorder.recording()));
   }
 }

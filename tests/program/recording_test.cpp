@@ -2,6 +2,7 @@
 // playback's controls, interrupted games and files that cannot be written.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <deque>
 #include <filesystem>
@@ -106,6 +107,84 @@ TEST(Recording, AScriptedGameRoundTripsVerifiesAndRecordsItsPlaybackIdentically)
   playSession(other, session);
   EXPECT_EQ(again.recording(), recording);
   EXPECT_EQ(encode(again.recording()), bytes);
+}
+
+// The page's check at the end of a playback on a host: the same words as verify().
+TEST(Recording, APlaybackOnAHostIsCheckedAgainstItsRecordingUnlessStopped) {
+  const Recording recording = recordAGame();
+  Recording changed = recording;
+  changed.ending->lives += 1;
+  struct Case {
+    const Recording* played;
+    bool stop;
+    const char* says;  // "" for no check at all
+  };
+  for (const Case& c :
+       {Case{&recording, false, ": matches"}, Case{&changed, false, "differs: its lives are"},
+        Case{&recording, true, ""}}) {
+    FakeHost host(70);
+    if (c.stop) key(host, 20.0, "q");
+    VerifyResult checked;
+    Session session;
+    session.playback = c.played;
+    session.checked = &checked;
+    playSession(host, session);
+    if (*c.says == 0) {
+      EXPECT_TRUE(checked.line.empty()) << checked.line;
+    } else {
+      EXPECT_EQ(checked.matches, c.played == &recording);
+      EXPECT_EQ(checked.line, verify(*c.played).line);
+      EXPECT_NE(checked.line.find(c.says), std::string::npos) << checked.line;
+    }
+  }
+}
+
+// The page's link: "#r=" and the recording packed by the browser's deflate (zlib's raw
+// deflate at its default level, as CompressionStream("deflate-raw") packs) in base64url.
+std::size_t pageLinkLength(const Bytes& bytes) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY),
+            Z_OK);
+  std::string packed(deflateBound(&stream, bytes.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_out = static_cast<uInt>(packed.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  const std::size_t size = stream.total_out;
+  deflateEnd(&stream);
+  const std::string_view address = "https://korvald.example.org/play/#r=";
+  return address.size() + (size * 4 + 2) / 3;
+}
+
+TEST(Recording, AThreeMinuteGameOfManyKeysFitsALinkOfUnder2000Characters) {
+  // A busy player: moves and shots at random, 3 to 20 keys a second for three minutes, then
+  // the quit question and DOS.
+  FakeHost host;
+  key(host, 1.0, "c");
+  key(host, 3.5, " ");
+  key(host, 5.0, "1");
+  std::mt19937 random(1);
+  std::uniform_real_distribution<double> gap(0.05, 0.33);
+  const char* keys[] = {"4", "6", " ", "4", "6", " ", "p"};
+  double t = 7.0;
+  for (; t < 187.0; t += gap(random)) key(host, t, keys[random() % 7]);
+  key(host, t + 1, "q");
+  key(host, t + 2, "1");
+  Recorder recorder(thisProgramsHeader());
+  Session session;
+  session.recorder = &recorder;
+  ASSERT_EQ(playSession(host, session).status, 0);
+  const Recording& recording = recorder.recording();
+  ASSERT_TRUE(recording.ending.has_value());
+  EXPECT_GE(recording.ending->emulatedNanoseconds, 180 * kSecond);
+  EXPECT_GT(recording.input.keys.size(), 900u);
+  const Bytes bytes = encode(recording);
+  EXPECT_LT(bytes.size(), 3 * 2048u);
+  const std::size_t link = pageLinkLength(bytes);
+  EXPECT_LT(link, 2000u);
+  std::printf("three minutes, %zu keys: %zu bytes, a link of %zu characters\n",
+              recording.input.keys.size(), bytes.size(), link);
 }
 
 TEST(Recording, AGameEndedFromOutsideEndsAtTheSameStepInPlayback) {

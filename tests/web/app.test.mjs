@@ -8,11 +8,18 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test as nodeTest } from "node:test";
+import zlib from "node:zlib";
 import { launchBrowser, nativeRaster, pageFolder, root, startServer } from "./harness.mjs";
 
 const spy = fs.readFileSync(path.join(root, "tests/web/spy.js"), "utf8");
 const kLightBlue = 0x5555ff;  // the ship
 const kTimeout = 15_000;
+// A golden recording as the page's link gives it: its bytes deflated, in base64url.
+const goldenFolder = path.join(root, "tests/recordings");
+const goldenLink = () => {
+  const name = fs.readdirSync(goldenFolder).filter((file) => file.endsWith(".kvr")).sort()[0];
+  return "#r=" + zlib.deflateRawSync(fs.readFileSync(path.join(goldenFolder, name))).toString("base64url");
+};
 const test = (name, body) => nodeTest(name, { timeout: 90_000 }, body);
 
 let server;
@@ -105,9 +112,14 @@ describe("the page as an app", () => {
     for (const [width, height] of table) {
       const { page, close } = await openPage({ device: touchScreen(width, height) });
       await firstFrame(page);
-      // While the program runs (the touch keys) and once it has ended (its buttons).
-      for (const moment of ["running", "ended"]) {
+      // While the program runs (the touch keys), once it has ended (its buttons, the
+      // recording's among them), and while a recording plays (its controls).
+      for (const moment of ["running", "ended", "playback"]) {
         if (moment === "ended") await endProgram(page);
+        if (moment === "playback") {
+          await page.evaluate((hash) => { location.hash = hash; }, goldenLink());
+          await page.waitForSelector("#playback:not([hidden])", { timeout: kTimeout });
+        }
         const name = `${width}x${height} ${moment}`;
         const layout = await page.evaluate(() => {
           const box = (element) => {
@@ -232,6 +244,9 @@ describe("the page as an app", () => {
       errors.length = 0;  // the console's word on that fetch
       await page.reload();
       await playIntoGame(page);
+      // A recording's link is the page's own address: it opens and plays with no network.
+      await page.goto(own.url + goldenLink());
+      await page.waitForSelector("#playback:not([hidden])", { timeout: kTimeout });
       assert.deepEqual(errors, []);
       await close();
     } finally {

@@ -1,8 +1,12 @@
 // The page in headless Chromium: its picture against the native raster, its keys, touch
-// keys, tone, pace and ending. Run by tools/check_web, which builds what it needs first.
+// keys, tone, pace and ending, and its recordings against the native program's. Run by
+// tools/check_web, which builds what it needs first.
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
+import zlib from "node:zlib";
 import { after, before, describe, test as nodeTest } from "node:test";
 import { KnownDevices } from "puppeteer-core";
 import {
@@ -31,8 +35,8 @@ after(async () => {
 
 // A fresh page with the spy in it, its console errors collected; `onRequest`, if given,
 // answers each of its requests (puppeteer's request interception).
-async function openPage({ device = null, onRequest = null } = {}) {
-  const context = await chromium.browser.createBrowserContext();
+async function openPage({ device = null, onRequest = null, hash = "", contextOptions = {} } = {}) {
+  const context = await chromium.browser.createBrowserContext(contextOptions);
   const page = await context.newPage();
   if (device) {
     await page.emulate(device);
@@ -49,8 +53,8 @@ async function openPage({ device = null, onRequest = null } = {}) {
     await page.setRequestInterception(true);
     page.on("request", onRequest);
   }
-  await page.goto(server.url);
-  return { page, errors, close: () => context.close() };
+  await page.goto(server.url + hash);
+  return { page, errors, context, close: () => context.close() };
 }
 
 // Waits until the canvas (or a rectangle of its cells) shows the native raster of the
@@ -493,5 +497,312 @@ describe("the page", () => {
       t.diagnostic(`${name}: ${detail}`);
       await close();
     }
+  });
+});
+
+// Recordings: the native program makes and checks them (build/korvald); the page's links
+// carry them packed by deflate, in base64url.
+const nativeProgram = process.env.KORVALD_PROGRAM ?? path.join(root, "build/korvald");
+const goldenFolder = path.join(root, "tests/recordings");
+const goldens = fs.readdirSync(goldenFolder).filter((name) => name.endsWith(".kvr")).sort();
+const linkOf = (bytes) => "#r=" + zlib.deflateRawSync(bytes).toString("base64url");
+const bytesOfLink = (url) => zlib.inflateRawSync(Buffer.from(url.split("#r=")[1], "base64url"));
+
+function scratchFile(name, bytes) {
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "korvald-recording-")), name);
+  fs.writeFileSync(file, bytes);
+  return file;
+}
+
+// `--replay FILE --verify`: its status and its line without the file's name.
+function nativeVerify(bytes) {
+  const file = scratchFile("game.kvr", bytes);
+  const run = spawnSync(nativeProgram, ["--replay", file, "--verify"], { encoding: "utf8" });
+  fs.rmSync(path.dirname(file), { recursive: true, force: true });
+  return { status: run.status, line: run.stdout.trim().slice(file.length + 2) };
+}
+
+// What the native program says of a broken recording, without "korvald: FILE: ".
+function nativeProblem(bytes) {
+  const file = scratchFile("broken.kvr", bytes);
+  const run = spawnSync(nativeProgram, ["--replay", file], { encoding: "utf8" });
+  fs.rmSync(path.dirname(file), { recursive: true, force: true });
+  assert.notEqual(run.status, 0, "the native program refuses it");
+  const prefix = `korvald: ${file}: `;
+  assert.ok(run.stderr.startsWith(prefix), run.stderr);
+  return run.stderr.trim().slice(prefix.length);
+}
+
+// The recording again with another format version or other machine costs, every checksum
+// made right, so that only the changed field is wrong.
+function rebuilt(bytes, { version = null, costs = null }) {
+  let at = 4;
+  const varint = () => {
+    let value = 0;
+    for (let shift = 0; ; shift += 7) {
+      const byte = bytes[at++];
+      value += (byte & 127) * 2 ** shift;
+      if (byte < 128) return value;
+    }
+  };
+  const encoded = (value) => {
+    const out = [];
+    for (; value >= 128; value = Math.floor(value / 128)) out.push((value % 128) | 128);
+    out.push(value);
+    return out;
+  };
+  const crc = (data) => {
+    const out = Buffer.alloc(4);
+    out.writeUInt32LE(zlib.crc32(data));
+    return out;
+  };
+  const oldVersion = varint();
+  const programLength = varint();
+  const program = bytes.subarray(at, at + programLength);
+  at += programLength;
+  const oldCosts = [varint(), varint(), varint()];
+  at += 4;
+  let file = Buffer.from([...Buffer.from("KVRC"), ...encoded(version ?? oldVersion),
+                          ...encoded(programLength), ...program,
+                          ...(costs ?? oldCosts).flatMap(encoded)]);
+  file = Buffer.concat([file, crc(file)]);
+  while (at < bytes.length) {
+    const length = varint();
+    file = Buffer.concat([file, Buffer.from(encoded(length)), bytes.subarray(at, at + length)]);
+    at += length + 4;
+    file = Buffer.concat([file, crc(file)]);
+  }
+  return file;
+}
+
+// Waits until a playback runs, then sets it as fast as possible (x1 to that: five +).
+async function playFastest(page) {
+  await page.waitForSelector("#playback:not([hidden])", { timeout: kScreenTimeout });
+  for (let press = 0; press < 5; ++press) await page.keyboard.press("+");
+}
+
+const message = (page) => page.$eval("#message", (text) => text.textContent);
+async function waitForMessage(page, text) {
+  try {
+    await page.waitForFunction((t) => document.getElementById("message").textContent === t,
+                               { polling: 20, timeout: kScreenTimeout }, text);
+  } catch (error) {
+    throw new Error(`the page says ${JSON.stringify(await message(page))}, not ${JSON.stringify(text)}`);
+  }
+}
+
+describe("recordings in the page", () => {
+  test("the terminal's golden recordings play back in the page to the same ending, " +
+       "through a link and through the file input", async (t) => {
+    assert.ok(goldens.length > 0, "there are golden recordings");
+    for (const name of goldens) {
+      const bytes = fs.readFileSync(path.join(goldenFolder, name));
+      const native = nativeVerify(bytes);
+      assert.equal(native.status, 0, `${name}: ${native.line}`);
+      assert.match(native.line, /: matches$/);
+      const { page, errors, close } = await openPage({ hash: linkOf(bytes) });
+      await playFastest(page);
+      await waitForMessage(page, `Playback of the link: ${native.line}`);
+      assert.equal(await page.$eval("#again", (button) => button.hidden), false);
+      assert.equal(await page.$eval("#playback", (keys) => keys.hidden), true);
+      assert.equal(await page.$eval("#save", (button) => button.hidden), true,
+                   "a playback offers no recording of its own");
+
+      const input = await page.$("#file");
+      await input.uploadFile(path.join(goldenFolder, name));
+      await playFastest(page);
+      await waitForMessage(page, `Playback of ${name}: ${native.line}`);
+      assert.deepEqual(errors, []);
+      t.diagnostic(`${name}: ${native.line}`);
+      await close();
+    }
+  });
+
+  test("a playback's keys and buttons: speed shown, pause, Stop; its last screen stays and " +
+       "Play again starts a fresh game", async () => {
+    const bytes = fs.readFileSync(path.join(goldenFolder, goldens[0]));
+    for (const device of [null, KnownDevices["Pixel 5"], KnownDevices["Pixel 5 landscape"]]) {
+      const name = device ? device.name : "desktop";
+      const { page, errors, close } = await openPage({ device, hash: linkOf(bytes) });
+      await page.waitForSelector("#playback:not([hidden])", { timeout: kScreenTimeout });
+      const layout = await page.evaluate(() => {
+        const box = (element) => element.getBoundingClientRect();
+        const screen = box(document.getElementById("screen"));
+        return {
+          touchKeys: getComputedStyle(document.getElementById("touch")).display,
+          width: innerWidth,
+          height: innerHeight,
+          buttons: [...document.querySelectorAll("#playback button")].map((button) => {
+            const r = box(button);
+            return { label: button.textContent, top: r.top, bottom: r.bottom, left: r.left,
+                     right: r.right, apart: r.bottom <= screen.top || r.top >= screen.bottom ||
+                                            r.right <= screen.left || r.left >= screen.right };
+          }),
+        };
+      });
+      assert.equal(layout.touchKeys, "none", `${name}: the game's touch keys make way`);
+      assert.equal(layout.buttons.length, 4);
+      for (const b of layout.buttons) {
+        const label = `${name}: ${b.label} ${JSON.stringify(b)}`;
+        assert.ok(b.bottom - b.top >= 44 && b.right - b.left >= 44, `${label} is 44 px at least`);
+        assert.ok(b.top >= 0 && b.left >= 0 && b.bottom <= layout.height && b.right <= layout.width,
+                  `${label} is on the screen`);
+        assert.ok(b.apart, `${label} is clear of the picture`);
+      }
+
+      const status = () => page.$eval("#status", (s) => (s.hidden ? "" : s.textContent));
+      const waitForStatus = (text) => page.waitForFunction(
+          (t) => { const s = document.getElementById("status"); return (s.hidden ? "" : s.textContent) === t; },
+          { polling: 20, timeout: kScreenTimeout }, text);
+      assert.equal(await status(), "", "nothing is shown at x1");
+      const tap = (key) => (device ? page.tap(`#playback [data-key="${key}"]`)
+                                   : page.click(`#playback [data-key="${key}"]`));
+      await tap("-");
+      await waitForStatus("x1/2");
+      await tap(" ");
+      await waitForStatus("x1/2 (paused)");
+      const paused = await canvasPixels(page);
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.equal(differingPixels(await canvasPixels(page), paused), 0, `${name}: paused`);
+      await press(page, " ");
+      await waitForStatus("x1/2");
+      await tap("+");
+      await tap("+");
+      await waitForStatus("x2");
+      await tap("q");
+      await waitForMessage(page, `Playback of the link stopped`);
+      const stopped = await canvasPixels(page);
+      assert.equal(await status(), "");
+      assert.equal(await page.$eval("#playback", (keys) => keys.hidden), true);
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.equal(differingPixels(await canvasPixels(page), stopped), 0, "the last screen stays");
+      if (device) await page.tap("#again");
+      else await page.click("#again");
+      await waitForScreen(page, "");
+      assert.deepEqual(errors, []);
+      await close();
+    }
+  });
+
+  test("bad recordings: checked whole before anything plays, one message in the native " +
+       "program's words, and the page stays usable", async () => {
+    const bytes = fs.readFileSync(path.join(goldenFolder, goldens[0]));
+    const flipped = Buffer.from(bytes);
+    flipped[bytes.length >> 1] ^= 0x40;
+    const cases = [
+      { what: "not a recording", bytes: Buffer.from("hello, world\n") },
+      { what: "empty", bytes: Buffer.alloc(0) },
+      { what: "truncated", bytes: bytes.subarray(0, bytes.length - 3) },
+      { what: "corrupted", bytes: flipped },
+      { what: "a newer format version", bytes: rebuilt(bytes, { version: 2 }) },
+      { what: "other machine costs", bytes: rebuilt(bytes, { costs: [1, 2, 3] }) },
+      // Past what the page takes (256 KB; the native program takes more): a recording's
+      // start and then nothing but keys, which would fill the page's memory.
+      { what: "too large", bytes: Buffer.concat([bytes, Buffer.alloc(256 << 10, 0x10)]),
+        says: "too large for a recording" },
+    ];
+    // A broken link: nothing is drawn at all.
+    const { page, errors, close } = await openPage({ hash: "#r=not%20base64!" });
+    await waitForMessage(page, "the link: not a recording");
+    assert.equal(await page.evaluate(() => window.__spy.frames.length), 0, "nothing played");
+    assert.equal(await page.$eval("#again", (button) => button.hidden), false);
+
+    const input = await page.$("#file");
+    for (const [index, { what, bytes: broken, says }] of cases.entries()) {
+      const name = `case-${index}.kvr`;
+      const file = scratchFile(name, broken);
+      await input.uploadFile(file);
+      await waitForMessage(page, says ? `cannot read the recording ${name}: ${says}`
+                                      : `${name}: ${nativeProblem(broken)}`);
+      fs.rmSync(path.dirname(file), { recursive: true, force: true });
+      assert.equal(await page.evaluate(() => window.__spy.frames.length), 0, `${what}: nothing played`);
+    }
+    // Links cut short or carrying a broken recording, opened in the same tab.
+    const link = linkOf(bytes);
+    const links = [
+      { hash: link.slice(0, link.length - 5), says: "the link: corrupted recording: its text is damaged or cut short" },
+      { hash: linkOf(bytes.subarray(0, bytes.length - 3)),
+        says: `the link: ${nativeProblem(bytes.subarray(0, bytes.length - 3))}` },
+      { hash: linkOf(rebuilt(bytes, { version: 9 })),
+        says: `the link: ${nativeProblem(rebuilt(bytes, { version: 9 }))}` },
+    ];
+    for (const { hash, says } of links) {
+      await page.evaluate((h) => { location.hash = h; }, hash);
+      await waitForMessage(page, says);
+    }
+    assert.equal(await page.evaluate(() => window.__spy.frames.length), 0, "nothing played");
+    await page.click("#again");
+    await waitForScreen(page, "");
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  test("a game played in the page is saved and linked; the native program verifies it and " +
+       "the link plays it back in a fresh tab", async (t) => {
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "korvald-downloads-"));
+    const { page, context, errors, close } = await openPage({
+      contextOptions: { downloadBehavior: { policy: "allow", downloadPath: downloads } },
+    });
+    await startGame(page);
+    for (const key of ["6", "6", " ", "4", " ", "4", "4", " ", "6", " "]) {
+      await press(page, key);
+      await new Promise((resolve) => setTimeout(resolve, 150));
+    }
+    await press(page, "q");
+    await waitForScreen(page, "c 1q", { top: 6, bottom: 15, left: 20, right: 59 });
+    await press(page, "1");
+    await page.waitForSelector("#save:not([hidden])", { timeout: kScreenTimeout });
+    assert.equal(await page.$eval("#link", (button) => button.hidden), false);
+
+    // Saved: a file named after the date and time.
+    const named = /^korvald-\d{4}-\d\d-\d\d-\d{4}\.kvr$/;
+    const saved = new Promise((resolve) => {
+      const look = () => {
+        const name = fs.readdirSync(downloads).find((n) => named.test(n));
+        if (name) { watcher.close(); resolve(name); }
+      };
+      const watcher = fs.watch(downloads, look);
+      look();
+    });
+    await page.click("#save");
+    const fileName = await saved;
+    const fileBytes = fs.readFileSync(path.join(downloads, fileName));
+    fs.rmSync(downloads, { recursive: true, force: true });
+
+    // The link through the clipboard, and shown to copy by hand when the clipboard is refused.
+    await context.overridePermissions(server.url, ["clipboard-read", "clipboard-write",
+                                                   "clipboard-sanitized-write"]);
+    await page.click("#link");
+    await waitForMessage(page, "The link is copied.");
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    await page.evaluate(() => {
+      navigator.clipboard.writeText = () => Promise.reject(new DOMException("refused", "NotAllowedError"));
+    });
+    await page.click("#link");
+    await waitForMessage(page, "Copy this link:");
+    const shown = await page.$eval("#linktext", (input) => ({
+      value: input.value, hidden: input.hidden,
+      selected: input.selectionEnd - input.selectionStart === input.value.length,
+    }));
+    assert.deepEqual(shown, { value: copied, hidden: false, selected: true });
+    assert.ok(copied.startsWith(server.url + "#r="), copied);
+    const linked = bytesOfLink(copied);
+    assert.ok(linked.equals(fileBytes), "the link and the file hold the same recording");
+
+    const native = nativeVerify(fileBytes);
+    assert.equal(native.status, 0, native.line);
+    assert.match(native.line, /^ended by itself \(0\), .*: matches$/);
+    const minutes = Number(/(\d+):(\d\d\.\d\d) played/.exec(native.line).slice(1)
+                           .reduce((m, s) => Number(m) + Number(s) / 60));
+    t.diagnostic(`${native.line}; ${fileBytes.length} bytes, a link of ${copied.length} characters ` +
+                 `(${(copied.length - server.url.length) / minutes | 0} a minute of play)`);
+    assert.deepEqual(errors, []);
+    await close();
+
+    const fresh = await openPage({ hash: copied.slice(server.url.length) });
+    await playFastest(fresh.page);
+    await waitForMessage(fresh.page, `Playback of the link: ${native.line}`);
+    assert.deepEqual(fresh.errors, []);
+    await fresh.close();
   });
 });

@@ -24,8 +24,25 @@ EM_JS(double, korvald_local_seconds, (), {
   return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() +
          now.getMilliseconds() / 1000;
 });
-EM_ASYNC_JS(void, korvald_wait_for_play_again, (const char* message), {
-  await Module.page.playAgain(UTF8ToString(message));
+EM_JS(int, korvald_recording_waiting, (), { return Module.page.handed() ? 1 : 0; });
+// The sizes of the waiting recording's name (part 0, in UTF-8) and bytes (part 1).
+EM_JS(int, korvald_recording_size, (int part), {
+  const handed = Module.page.handed();
+  return handed ? (part === 0 ? handed.name : handed.bytes).length : -1;
+});
+EM_JS(int, korvald_take_recording, (char* name, char* bytes), {
+  const handed = Module.page.takeHanded();
+  HEAPU8.set(handed.name, name);
+  HEAPU8.set(handed.bytes, bytes);
+  return handed.problem;
+});
+EM_JS(void, korvald_playback_started, (), { Module.page.playbackStarted(); });
+EM_JS(void, korvald_show_status, (const char* text), {
+  Module.page.showStatus(UTF8ToString(text));
+});
+EM_ASYNC_JS(void, korvald_wait_for_next, (const char* message, const char* recording,
+                                          int length), {
+  await Module.page.waitForNext(UTF8ToString(message), HEAPU8.slice(recording, recording + length));
 });
 // clang-format on
 }
@@ -56,8 +73,26 @@ double localSecondsSinceMidnight() {
 double monotonicMilliseconds() {
   return emscripten_get_now();
 }
-void waitForPlayAgain(const std::string& message) {
-  korvald_wait_for_play_again(message.c_str());
+bool recordingWaiting() {
+  return korvald_recording_waiting() != 0;
+}
+bool takeRecording(std::string& name, std::string& bytes, LinkProblem& problem) {
+  const int nameSize = korvald_recording_size(0);
+  const int size = korvald_recording_size(1);
+  if (nameSize < 0 || size < 0) return false;
+  name.assign(static_cast<std::size_t>(nameSize), '\0');
+  bytes.assign(static_cast<std::size_t>(size), '\0');
+  problem = static_cast<LinkProblem>(korvald_take_recording(name.data(), bytes.data()));
+  return true;
+}
+void playbackStarted() {
+  korvald_playback_started();
+}
+void showStatus(const std::string& text) {
+  korvald_show_status(text.c_str());
+}
+void waitForNext(const std::string& message, const std::string& recording) {
+  korvald_wait_for_next(message.c_str(), recording.data(), static_cast<int>(recording.size()));
 }
 
 }  // namespace korvald::page

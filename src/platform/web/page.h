@@ -33,8 +33,27 @@ void tone(int frequency, double seconds);
 double localSecondsSinceMidnight();
 double monotonicMilliseconds();
 
+// A recording the player handed to the page (a link opened, a file chosen or dropped)
+// waits to be played: the game in progress makes way for it.
+bool recordingWaiting();
+// What the page could not make of a link's text.
+enum class LinkProblem {
+  kNone,
+  kNotALink,   // not base64url at all
+  kUnpacking,  // base64url, but its packed bytes are damaged or cut short
+};
+// Takes the recording that waits: false when there is none. `name` is the file's or "the
+// link"; `bytes` are the file's, or the recording the link's text unpacks to.
+bool takeRecording(std::string& name, std::string& bytes, LinkProblem& problem);
+
+// A playback starts: the page offers its controls, instead of the game's touch keys.
+void playbackStarted();
+// A short status beside the picture ("x4", "paused"); "" for none.
+void showStatus(const std::string& text);
+
 // The program has ended: the last screen stays, `message` (if any) is shown, and this
-// returns when the player asks to play again.
-void waitForPlayAgain(const std::string& message);
+// returns when the player asks to play again or hands the page a recording. A game's
+// `recording` (if any) is offered to save as a file and as a link.
+void waitForNext(const std::string& message, const std::string& recording);
 
 }  // namespace korvald::page

@@ -9,6 +9,7 @@
 
 #include "machine/cp437.h"
 #include "machine/emulated_console.h"
+#include "machine/exit_status.h"
 #include "machine/pc_keys.h"
 #include "machine/real_clock.h"
 #include "machine/vga_font.h"
@@ -53,6 +54,10 @@ std::int64_t WebHost::monotonicNanoseconds() {
 
 double WebHost::localSecondsSinceMidnight() {
   return page::localSecondsSinceMidnight();
+}
+
+void WebHost::showStatus(const std::string& text) {
+  page::showStatus(text);
 }
 
 void WebHost::soundTone(int frequency, int duration) {
@@ -115,6 +120,10 @@ void WebHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) {
       nanoseconds < 0 ? std::numeric_limits<std::int64_t>::max() : now + nanoseconds;
   if (nanoseconds == 0 && now - lastSleep_ >= kLongestWithoutTurn) sleep(0);
   for (;;) {
+    if (page::recordingWaiting()) {
+      events.push_back(HostEvent::end(exit_status::kCtrlBreak));
+      return;
+    }
     if (page::hidden()) {
       // Real time goes on without the game; it takes up its pace again when seen.
       page::waitUntilShown();

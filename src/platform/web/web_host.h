@@ -1,8 +1,10 @@
 #pragma once
 // The browser page as a host of the machine: the VGA picture in a canvas at the text
 // mode's 70 Hz, keys that the page's script has queued, the speaker as a WebAudio square
-// wave, and a game that waits while its tab is hidden.
+// wave, and a game that waits while its tab is hidden. A recording handed to the page
+// ends the program from outside, so that it can be played.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "machine/host.h"
@@ -24,6 +26,7 @@ class WebHost final : public Host {
   void soundTone(int frequency, int duration) override;
   std::int64_t monotonicNanoseconds() override;
   double localSecondsSinceMidnight() override;
+  void showStatus(const std::string& text) override;
 
  private:
   // Moves the keys the page has queued into `events`, leaving out those code page 437
