@@ -7,12 +7,12 @@ import crypto from "node:crypto";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { after, before, describe, test as nodeTest } from "node:test";
+import { describe } from "node:test";
 import zlib from "node:zlib";
-import { launchBrowser, nativeRaster, pageFolder, root, startServer } from "./harness.mjs";
+import {
+  kLightBlue, nativeRaster, pageFolder, root, sharedBrowser, spy, startServer, test,
+} from "./harness.mjs";
 
-const spy = fs.readFileSync(path.join(root, "tests/web/spy.js"), "utf8");
-const kLightBlue = 0x5555ff;  // the ship
 const kTimeout = 15_000;
 // A golden recording as the page's link gives it: its bytes deflated, in base64url.
 const goldenFolder = path.join(root, "tests/recordings");
@@ -20,19 +20,8 @@ const goldenLink = () => {
   const name = fs.readdirSync(goldenFolder).filter((file) => file.endsWith(".kvr")).sort()[0];
   return "#r=" + zlib.deflateRawSync(fs.readFileSync(path.join(goldenFolder, name))).toString("base64url");
 };
-const test = (name, body) => nodeTest(name, { timeout: 90_000 }, body);
 
-let server;
-let chromium;
-
-before(async () => {
-  server = await startServer();
-  chromium = await launchBrowser();
-});
-after(async () => {
-  await chromium?.close();
-  server?.server.close();
-});
+const shared = sharedBrowser();
 
 // A phone or tablet of `width` x `height` CSS pixels, touch and all.
 const touchScreen = (width, height) => ({
@@ -44,9 +33,9 @@ const touchScreen = (width, height) => ({
 
 // A fresh page in a context of its own; in the browser's own profile (`profile`), where
 // pages are not incognito, as installing needs.
-async function openPage({ url = server.url, device = null, beforeLoad = null, profile = false } = {}) {
-  const context = profile ? chromium.browser.defaultBrowserContext()
-                          : await chromium.browser.createBrowserContext();
+async function openPage({ url = shared.server.url, device = null, beforeLoad = null, profile = false } = {}) {
+  const context = profile ? shared.chromium.browser.defaultBrowserContext()
+                          : await shared.chromium.browser.createBrowserContext();
   const page = await context.newPage();
   if (device) await page.emulate(device);
   else await page.setViewport({ width: 800, height: 640 });

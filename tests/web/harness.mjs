@@ -5,6 +5,7 @@ import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+import { after, before, test as nodeTest } from "node:test";
 import { fileURLToPath } from "node:url";
 import { PNG } from "pngjs";
 import puppeteer from "puppeteer-core";
@@ -13,6 +14,28 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, "../..");
 export const pageFolder = process.env.KORVALD_PAGE ?? path.join(root, "build-web/page");
 export const rasterTool = process.env.KORVALD_RASTER ?? path.join(root, "build/korvald_raster");
+
+// What the tests put into every page before it loads (tests/web/spy.js).
+export const spy = fs.readFileSync(path.join(root, "tests/web/spy.js"), "utf8");
+export const kLightBlue = 0x5555ff;  // the ship
+
+// Every test ends by itself, pass or fail.
+export const test = (name, body) => nodeTest(name, { timeout: 90_000 }, body);
+
+// One server of the built page and one headless Chromium for a file of tests: started
+// before its first test, closed after its last; `server` and `chromium` are set meanwhile.
+export function sharedBrowser() {
+  const shared = { server: null, chromium: null };
+  before(async () => {
+    shared.server = await startServer();
+    shared.chromium = await launchBrowser();
+  });
+  after(async () => {
+    await shared.chromium?.close();
+    shared.server?.server.close();
+  });
+  return shared;
+}
 
 const types = {
   ".html": "text/html; charset=utf-8",

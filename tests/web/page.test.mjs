@@ -7,36 +7,22 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
-import { after, before, describe, test as nodeTest } from "node:test";
+import { describe } from "node:test";
 import { KnownDevices } from "puppeteer-core";
 import {
-  canvasPixels, differingPixels, launchBrowser, nativeRaster, pageFolder, root, startServer,
+  canvasPixels, differingPixels, kLightBlue, nativeRaster, pageFolder, root, sharedBrowser, spy,
+  test,
 } from "./harness.mjs";
 
-const spy = fs.readFileSync(path.join(root, "tests/web/spy.js"), "utf8");
-const kLightBlue = 0x5555ff;  // the ship
 const kLightGreen = 0x55ff55;  // the enemy
 const kScreenTimeout = 15_000;
 
-// Every test ends by itself, pass or fail.
-const test = (name, body) => nodeTest(name, { timeout: 90_000 }, body);
-
-let server;
-let chromium;
-
-before(async () => {
-  server = await startServer();
-  chromium = await launchBrowser();
-});
-after(async () => {
-  await chromium?.close();
-  server?.server.close();
-});
+const shared = sharedBrowser();
 
 // A fresh page with the spy in it, its console errors collected; `onRequest`, if given,
 // answers each of its requests (puppeteer's request interception).
 async function openPage({ device = null, onRequest = null, hash = "", contextOptions = {} } = {}) {
-  const context = await chromium.browser.createBrowserContext(contextOptions);
+  const context = await shared.chromium.browser.createBrowserContext(contextOptions);
   const page = await context.newPage();
   if (device) {
     await page.emulate(device);
@@ -53,7 +39,7 @@ async function openPage({ device = null, onRequest = null, hash = "", contextOpt
     await page.setRequestInterception(true);
     page.on("request", onRequest);
   }
-  await page.goto(server.url + hash);
+  await page.goto(shared.server.url + hash);
   return { page, errors, context, close: () => context.close() };
 }
 
@@ -770,7 +756,7 @@ describe("recordings in the page", () => {
     fs.rmSync(downloads, { recursive: true, force: true });
 
     // The link through the clipboard, and shown to copy by hand when the clipboard is refused.
-    await context.overridePermissions(server.url, ["clipboard-read", "clipboard-write",
+    await context.overridePermissions(shared.server.url, ["clipboard-read", "clipboard-write",
                                                    "clipboard-sanitized-write"]);
     await page.click("#link");
     await waitForMessage(page, "The link is copied.");
@@ -785,7 +771,7 @@ describe("recordings in the page", () => {
       selected: input.selectionEnd - input.selectionStart === input.value.length,
     }));
     assert.deepEqual(shown, { value: copied, hidden: false, selected: true });
-    assert.ok(copied.startsWith(server.url + "#r="), copied);
+    assert.ok(copied.startsWith(shared.server.url + "#r="), copied);
     const linked = bytesOfLink(copied);
     assert.ok(linked.equals(fileBytes), "the link and the file hold the same recording");
 
@@ -795,11 +781,11 @@ describe("recordings in the page", () => {
     const minutes = Number(/(\d+):(\d\d\.\d\d) played/.exec(native.line).slice(1)
                            .reduce((m, s) => Number(m) + Number(s) / 60));
     t.diagnostic(`${native.line}; ${fileBytes.length} bytes, a link of ${copied.length} characters ` +
-                 `(${(copied.length - server.url.length) / minutes | 0} a minute of play)`);
+                 `(${(copied.length - shared.server.url.length) / minutes | 0} a minute of play)`);
     assert.deepEqual(errors, []);
     await close();
 
-    const fresh = await openPage({ hash: copied.slice(server.url.length) });
+    const fresh = await openPage({ hash: copied.slice(shared.server.url.length) });
     await playFastest(fresh.page);
     await waitForMessage(fresh.page, `Playback of the link: ${native.line}`);
     assert.deepEqual(fresh.errors, []);
