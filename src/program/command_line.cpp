@@ -180,9 +180,9 @@ std::string helpText(Features features) {
       "  2      a command line it does not understand\n"
       "  3      the recording's file cannot be read\n"
       "  4      --replay: the file is not a recording\n"
+      "  5      \"Illegal function call\"\n"
       "  6      --replay: the recording is truncated or corrupted\n"
       "  7      --replay: a recording of a newer format, or of other machine costs\n"
-      "  5      \"Illegal function call\"\n"
       "  70     an internal error\n"
       "  130    Ctrl+C\n"
       "  128+n  signal n (143 for SIGTERM, 129 for SIGHUP)\n";
