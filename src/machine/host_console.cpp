@@ -145,11 +145,12 @@ void HostConsole::takeInput(std::int64_t nanoseconds) {
       case HostEvent::Kind::Key:
         if (playback_ != nullptr) {
           steer(event.text);
-        } else if (typeAhead().push(event.text)) {
-          if (observer_ != nullptr) observer_->keyQueued(keyReads(), event.text);
-          ++keysArrived_;
         } else {
-          ++keysArrived_;  // lost: the queue is full
+          // A key lost to a full queue is no input for a recording.
+          if (typeAhead().push(event.text) && observer_ != nullptr) {
+            observer_->keyQueued(keyReads(), event.text);
+          }
+          ++keysArrived_;
         }
         break;
       case HostEvent::Kind::End:

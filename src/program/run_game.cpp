@@ -3,14 +3,24 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <utility>
 
 #include "game/game.h"
 #include "machine/exit_status.h"
-#include "machine/host_console.h"
+#include "program/replay.h"
 
 namespace korvald {
 
 namespace {
+
+// An ending with nothing of the game's state in it.
+Ending endedWith(int status, std::string message) {
+  Ending ending;
+  ending.status = status;
+  ending.message = std::move(message);
+  return ending;
+}
 
 std::int64_t whole(float value) {
   return std::isfinite(value) && std::fabs(value) < 9e18f ? std::llround(value) : 0;
@@ -21,7 +31,7 @@ Ending play(Game& game) {
     game.startUp();
     return {};
   } catch (const ProgramExit& exit) {
-    return Ending{exit.status, {}, 0, 0, 0, {}};
+    return endedWith(exit.status, {});
   } catch (const PlaybackEnded& ended) {
     Ending ending;
     ending.playbackEnded = ended.why;
@@ -33,12 +43,11 @@ Ending play(Game& game) {
     }
     return ending;
   } catch (const IllegalFunctionCall& error) {
-    return Ending{exit_status::kIllegalFunctionCall, error.what(), 0, 0, 0, {}};
+    return endedWith(exit_status::kIllegalFunctionCall, error.what());
   } catch (const std::exception& error) {
-    return Ending{
-        exit_status::kInternalError, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
+    return endedWith(exit_status::kInternalError, std::string("korvald: ") + error.what());
   } catch (...) {
-    return Ending{exit_status::kInternalError, "korvald: ended by an unknown error", 0, 0, 0, {}};
+    return endedWith(exit_status::kInternalError, "korvald: ended by an unknown error");
   }
 }
 
@@ -53,13 +62,6 @@ Ending playGame(TextConsole& console) {
   return ending;
 }
 
-Ending playOnHost(Host& host, MachineCosts costs) {
-  HostConsole console(host, costs);
-  Ending ending = playGame(console);
-  console.finish();
-  return ending;
-}
-
 Ending playOnOpenedHost(const std::function<std::unique_ptr<Host>()>& openHost,
                         const std::function<Ending(Host&)>& play) {
   try {
@@ -68,16 +70,15 @@ Ending playOnOpenedHost(const std::function<std::unique_ptr<Host>()>& openHost,
     host.reset();  // the display is given back before anything is said on standard error
     return ending;
   } catch (const HostUnavailable& error) {
-    return Ending{exit_status::kNoHost, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
+    return endedWith(exit_status::kNoHost, std::string("korvald: ") + error.what());
   } catch (const std::exception& error) {
-    return Ending{
-        exit_status::kInternalError, std::string("korvald: ") + error.what(), 0, 0, 0, {}};
+    return endedWith(exit_status::kInternalError, std::string("korvald: ") + error.what());
   }
 }
 
-int runGame(const std::function<std::unique_ptr<Host>()>& openHost, MachineCosts costs) {
+int runGame(const std::function<std::unique_ptr<Host>()>& openHost) {
   const Ending ending =
-      playOnOpenedHost(openHost, [&](Host& host) { return playOnHost(host, costs); });
+      playOnOpenedHost(openHost, [](Host& host) { return playSession(host, {}); });
   if (!ending.message.empty()) std::fprintf(stderr, "%s\n", ending.message.c_str());
   return ending.status;
 }

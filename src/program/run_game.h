@@ -31,19 +31,14 @@ struct Ending {
 // with exit_status::kRecordingDiffers when the game went another way.
 Ending playGame(TextConsole& console);
 
-// Plays the game on an open host through the host console until it ends, shows the last
-// screen there, and returns how it ended. Every front end plays this way.
-Ending playOnHost(Host& host, MachineCosts costs = kPeriodMachine);
-
 // Opens a host, runs `play` on it and gives the host back before anything is said; an
 // ending with status 1 when the host cannot be opened, 70 when it fails otherwise.
 Ending playOnOpenedHost(const std::function<std::unique_ptr<Host>()>& openHost,
                         const std::function<Ending(Host&)>& play);
 
-// Opens a host, plays the game on it, gives the host back (its last screen kept), prints
-// the ending's message on standard error and returns the exit status; 1 when the host
-// cannot be opened.
-int runGame(const std::function<std::unique_ptr<Host>()>& openHost,
-            MachineCosts costs = kPeriodMachine);
+// Opens a host, plays the game on it (playSession, nothing recorded or played back), gives
+// the host back (its last screen kept), prints the ending's message on standard error and
+// returns the exit status; 1 when the host cannot be opened.
+int runGame(const std::function<std::unique_ptr<Host>()>& openHost);
 
 }  // namespace korvald
