@@ -205,17 +205,10 @@ void PosixTerminal::ending() {
 }
 
 bool PosixTerminal::write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EINTR) {
-      continue;
-    } else if (written < 0 && errno == EAGAIN) {
-      if (!waitUntilWritable()) return false;
-    } else {
-      return false;  // the terminal is gone; there is no one left to show anything to
-    }
+  // A terminal that takes nothing now is waited for; any other failure means the terminal
+  // is gone, and there is no one left to show anything to.
+  while (!writeAtOnce(bytes)) {
+    if (errno != EAGAIN || !waitUntilWritable()) return false;
   }
   return true;
 }
@@ -238,7 +231,10 @@ bool PosixTerminal::writeAtOnce(std::string_view& bytes) {
     const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written == 0 || errno != EINTR) {
+    } else if (written == 0) {
+      errno = EIO;  // took nothing and said no more: no terminal to wait for
+      return false;
+    } else if (errno != EINTR) {
       return false;
     }
   }
