@@ -9,6 +9,24 @@
 #include "program/replay.h"
 
 namespace korvald {
+namespace {
+
+// The exit status for each reason a file is no playable recording.
+int exitStatusOf(DecodeError error) {
+  switch (error) {
+    case DecodeError::kNotARecording:
+      return exit_status::kNotARecording;
+    case DecodeError::kTruncated:
+    case DecodeError::kCorrupted:
+      return exit_status::kDamagedRecording;
+    case DecodeError::kNewerFormat:
+    case DecodeError::kOtherMachine:
+      return exit_status::kForeignRecording;
+  }
+  return exit_status::kDamagedRecording;
+}
+
+}  // namespace
 
 bool wantsRecordings(const CommandLine& line) {
   return !line.record.empty() || !line.replay.empty();

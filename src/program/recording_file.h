@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "program/recording.h"
+#include "recording/recording.h"
 
 namespace korvald {
 

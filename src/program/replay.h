@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "machine/host.h"
-#include "program/recording.h"
+#include "recording/recording.h"
 #include "program/run_game.h"
 
 namespace korvald {

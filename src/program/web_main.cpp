@@ -9,7 +9,7 @@
 
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
-#include "program/recording.h"
+#include "recording/recording.h"
 #include "program/replay.h"
 
 namespace korvald {

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "machine/host_console.h"
-#include "program/recording.h"
+#include "recording/recording.h"
 #include "program/recording_file.h"
 #include "program/replay.h"
 

@@ -1,9 +1,7 @@
-#include "program/recording.h"
+#include "recording/recording.h"
 
 #include <array>
 #include <utility>
-
-#include "machine/exit_status.h"
 
 namespace korvald {
 namespace {
@@ -329,20 +327,6 @@ std::variant<Recording, DecodeFailure> decode(std::string_view bytes, MachineCos
     if (!problem.empty()) return failure(DecodeError::kCorrupted, which + ": " + problem);
   }
   return recording;
-}
-
-int exitStatusOf(DecodeError error) {
-  switch (error) {
-    case DecodeError::kNotARecording:
-      return exit_status::kNotARecording;
-    case DecodeError::kTruncated:
-    case DecodeError::kCorrupted:
-      return exit_status::kDamagedRecording;
-    case DecodeError::kNewerFormat:
-    case DecodeError::kOtherMachine:
-      return exit_status::kForeignRecording;
-  }
-  return exit_status::kDamagedRecording;
 }
 
 Playback playbackOf(const Recording& recording) {

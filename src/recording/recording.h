@@ -72,8 +72,6 @@ struct DecodeFailure {
 // this program plays on.
 std::variant<Recording, DecodeFailure> decode(std::string_view bytes,
                                               MachineCosts costs = kPeriodMachine);
-// The exit status for each error (machine/exit_status.h).
-int exitStatusOf(DecodeError error);
 
 // A Playback of the recording: it ends as the recorded game did, or runs out where an
 // interrupted one does.
