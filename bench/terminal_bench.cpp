@@ -30,8 +30,7 @@
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/terminal_host.h"
 #include "program/recording_file.h"
-#include "program/replay.h"
-#include "program/run_game.h"
+#include "program/session.h"
 
 namespace korvald {
 namespace {

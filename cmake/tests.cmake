@@ -123,7 +123,21 @@ function(korvald_layers_refuse name file line)
 endfunction()
 korvald_layers_refuse(TheGameIncludingAPlatform game/play/laser.cpp
                       "#include \"platform/terminal/terminal_host.h\"")
-korvald_layers_refuse(TheGameIncludingTheProgram game/game.h "#include \"program/run_game.h\"")
+korvald_layers_refuse(TheGameIncludingTheProgram game/game.h "#include \"program/session.h\"")
+korvald_layers_refuse(TheGameIncludingTheRecordings game/play/player.cpp
+                      "#include \"recording/recording.h\"")
+korvald_layers_refuse(TheMachineIncludingTheRecordings machine/playback.h
+                      "#include \"recording/recording.h\"")
+korvald_layers_refuse(TheRecordingsIncludingTheSession recording/recording.cpp
+                      "#include \"program/session.h\"")
+korvald_layers_refuse(TheRecordingsIncludingTheGame recording/recording.h "#include \"game/game.h\"")
+korvald_layers_refuse(TheRecordingsIncludingPosix recording/reading.cpp "#include <unistd.h>")
+korvald_layers_refuse(TheSessionIncludingTheCommandLine program/session.cpp
+                      "#include \"program/command_line.h\"")
+korvald_layers_refuse(TheSessionIncludingAHost program/session.h
+                      "#include \"platform/terminal/open_terminal.h\"")
+korvald_layers_refuse(TheSessionIncludingPosix program/session.cpp "#include <fcntl.h>")
+korvald_layers_refuse(TheProgramIncludingSdl program/window_main.cpp "#include <SDL.h>")
 korvald_layers_refuse(TheMachineIncludingPosix machine/screen.h "#include <unistd.h>")
 korvald_layers_refuse(TheMachineIncludingTheGame machine/screen.cpp "#include \"game/game.h\"")
 korvald_layers_refuse(TheTerminalIncludingTheWindow platform/terminal/renderer.cpp

@@ -1,28 +1,12 @@
 #pragma once
-// Every status the program ends with, named once. The help text, the manual page and the
-// README list the same ones; a test holds the three to this header.
+// The statuses a host ends the program with: a closed window, Ctrl+Break and the signals.
+// The program's own statuses (its command line, its recordings) are program/exit_status.h's,
+// which lists every status the program ends with.
 namespace korvald::exit_status {
 
-// The game ended by itself (quit from the menu or the quit question); --help, --version.
+// The game ended by itself (quit from the menu or the quit question), or its window was
+// closed; --help, --version.
 inline constexpr int kSuccess = 0;
-// No host could be opened (no terminal and no window), or standard output took no text.
-inline constexpr int kNoHost = 1;
-// A command line the program does not understand.
-inline constexpr int kUsage = 2;
-// --replay FILE --verify: the playback does not match its recording (shares 1 with kNoHost).
-inline constexpr int kRecordingDiffers = 1;
-// The recording's file cannot be read (--replay), or made (--record: said at the start).
-inline constexpr int kUnreadableRecording = 3;
-// --replay: the file is not a recording.
-inline constexpr int kNotARecording = 4;
-// --replay: the recording is truncated or corrupted.
-inline constexpr int kDamagedRecording = 6;
-// --replay: the recording is of a newer format, or was made with other machine costs.
-inline constexpr int kForeignRecording = 7;
-// The game stopped with "Illegal function call".
-inline constexpr int kIllegalFunctionCall = 5;
-// An internal error (EX_SOFTWARE).
-inline constexpr int kInternalError = 70;
 // The machine's Ctrl+Break: Ctrl+C in the terminal and the window.
 inline constexpr int kCtrlBreak = 130;
 // A terminating signal ends the program as a shell reports it: 128 plus its number.

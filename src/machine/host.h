@@ -23,11 +23,13 @@ class HostUnavailable : public std::runtime_error {
 // Something that happened outside the machine while the host waited.
 struct HostEvent {
   enum class Kind {
-    Key,      // `text` was typed: a key text for the type-ahead queue
-    End,      // the program must end with `status` (Ctrl+Break, a signal, a closed window)
-    Redraw,   // the host lost its picture (a resize): present the screen again
-    Resumed,  // real time went on without the machine (a suspension, a hold): present the
-              // screen again and take up the pace from now
+    Key,       // `text` was typed: a key text for the type-ahead queue
+    End,       // the program must end with `status` (Ctrl+Break, a signal, a closed window)
+    Redraw,    // the host lost its picture (a resize): present the screen again
+    Resumed,   // real time went on without the machine (a suspension, a hold): present the
+               // screen again and take up the pace from now
+    SetAside,  // the host has something else to run (the page was handed a recording): the
+               // program stops where it is, neither by itself nor with a status
   };
   Kind kind = Kind::Key;
   std::string text;
@@ -37,6 +39,7 @@ struct HostEvent {
   static HostEvent end(int exitStatus) { return {Kind::End, {}, exitStatus}; }
   static HostEvent redraw() { return {Kind::Redraw, {}, 0}; }
   static HostEvent resumed() { return {Kind::Resumed, {}, 0}; }
+  static HostEvent setAside() { return {Kind::SetAside, {}, 0}; }
   // What a key from the keyboard tells the console: Ctrl+Break ends the program with
   // exit_status::kCtrlBreak, any other key is typed. Ctrl+Z is for a host to answer
   // before, where it can stop the program.
@@ -45,6 +48,10 @@ struct HostEvent {
     return key(std::move(pressed.key));
   }
 };
+
+// Thrown by the console when the host sets the program aside (HostEvent::Kind::SetAside).
+// Not a std::exception, so no catch-all in the game swallows it.
+struct ProgramSetAside {};
 
 class Host {
  public:

@@ -5,12 +5,15 @@
 namespace korvald {
 
 HostConsole::HostConsole(Host& host, MachineCosts costs, MachineObserver* observer,
-                         Playback* playback)
+                         PlaybackOptions playback)
     : EmulatedConsole(costs),
       host_(host),
       pace_(host.framesPerSecond()),
       observer_(observer),
-      playback_(playback) {
+      playback_(playback.playback),
+      commandOf_(playback.commandOf),
+      speed_(playback.speed) {
+  if (observer_ != nullptr) nextCheckpoint_ = kCheckpointNanoseconds;
   if (playback_ != nullptr) {
     stopStep_ = playback_->stopStep();
     realBase_ = host_.monotonicNanoseconds();
@@ -29,7 +32,7 @@ void HostConsole::finish() noexcept {
 std::string HostConsole::speedText(int speed, bool paused) {
   static constexpr const char* kNames[] = {"x1/4", "x1/2", "x1",  "x2",
                                            "x4",   "x8",   "x16", "as fast as possible"};
-  std::string text = speed == kNormalSpeed ? "" : kNames[speed];
+  std::string text = speed == kNormalPlaybackSpeed ? "" : kNames[speed];
   if (paused) text += text.empty() ? "paused" : " (paused)";
   return text;
 }
@@ -46,6 +49,12 @@ void HostConsole::collectKeys() {
   while (const std::string* key = playback_->nextKeyFor(keyReads())) {
     if (typeAhead().push(*key) && observer_ != nullptr) observer_->keyQueued(keyReads(), *key);
   }
+}
+
+void HostConsole::checkpoint() {
+  const std::int64_t now = emulatedNanoseconds();
+  nextCheckpoint_ = (now / kCheckpointNanoseconds + 1) * kCheckpointNanoseconds;
+  observer_->checkpoint(now, screen());
 }
 
 void HostConsole::playbackStops() {
@@ -81,7 +90,7 @@ void HostConsole::atFrameDeadline() {
 
 std::int64_t HostConsole::playbackNow() {
   const std::int64_t real = host_.monotonicNanoseconds() - realBase_;
-  const int quarters = kSpeedQuarters[speed_];
+  const int quarters = kPlaybackSpeedQuarters[speed_];
   return playbackBase_ + (quarters == 0 ? real : real * quarters / 4);
 }
 
@@ -98,11 +107,11 @@ void HostConsole::atPlaybackFrame() {
   // Faster than x1, the host is shown no more frames than at x1: the rest would only be
   // thrown away on its way to the display.
   const std::int64_t real = host_.monotonicNanoseconds();
-  const bool show = speed_ <= kNormalSpeed || real - lastShown_ >= 1'000'000'000 / 60;
+  const bool show = speed_ <= kNormalPlaybackSpeed || real >= nextShown_;
   bool changed = true;
   if (show) {
     changed = host_.present(screen());
-    lastShown_ = real;
+    nextShown_ = real + 1'000'000'000 / 60;
   }
   takeInput(0);
   for (;;) {
@@ -111,27 +120,33 @@ void HostConsole::atPlaybackFrame() {
       pace_.rebase(emulatedNanoseconds(), playbackNow());
       resync_ = false;
     }
-    if (speed_ == kFastest) break;
+    if (speed_ == kFastestPlaybackSpeed) break;
     const std::int64_t ahead = pace_.ahead(emulatedNanoseconds(), playbackNow());
     if (ahead <= 0) break;
     // The wait is real time: the playback's clock moves `quarters / 4` times as fast.
-    takeInput(ahead * 4 / kSpeedQuarters[speed_] + 1);
+    takeInput(ahead * 4 / kPlaybackSpeedQuarters[speed_] + 1);
   }
   pace_.framePresented(emulatedNanoseconds(), changed, !host_.keyPending(), screen().revision());
   if (observer_ != nullptr) observer_->frameDone(steps());
 }
 
 void HostConsole::steer(const std::string& key) {
-  if (key == " ") {
-    paused_ = !paused_;
-    if (!paused_) changeSpeed(speed_);  // rebases: the time paused is no time behind
-    host_.showStatus(speedText(speed_, paused_));
-  } else if (key == "+" && speed_ < kFastest) {
-    changeSpeed(speed_ + 1);
-  } else if (key == "-" && speed_ > 0) {
-    changeSpeed(speed_ - 1);
-  } else if (key == "\x1b" || key == "q" || key == "Q") {
-    throw PlaybackEnded{PlaybackEnded::Why::kStopped};
+  switch (commandOf_ != nullptr ? commandOf_(key) : PlaybackCommand::kNone) {
+    case PlaybackCommand::kPauseOrGoOn:
+      paused_ = !paused_;
+      if (!paused_) changeSpeed(speed_);  // rebases: the time paused is no time behind
+      host_.showStatus(speedText(speed_, paused_));
+      break;
+    case PlaybackCommand::kFaster:
+      if (speed_ < kFastestPlaybackSpeed) changeSpeed(speed_ + 1);
+      break;
+    case PlaybackCommand::kSlower:
+      if (speed_ > 0) changeSpeed(speed_ - 1);
+      break;
+    case PlaybackCommand::kStop:
+      throw PlaybackEnded{PlaybackEnded::Why::kStopped};
+    case PlaybackCommand::kNone:
+      break;
   }
 }
 
@@ -156,6 +171,8 @@ void HostConsole::takeInput(std::int64_t nanoseconds) {
       case HostEvent::Kind::End:
         if (observer_ != nullptr) observer_->endedFromOutside(steps(), event.status);
         throw ProgramExit{event.status};
+      case HostEvent::Kind::SetAside:
+        throw ProgramSetAside{};
       case HostEvent::Kind::Redraw:
         host_.present(screen());
         break;

@@ -6,7 +6,9 @@
 //
 // It can tell a recorder what came in from outside (MachineObserver), and can play a
 // recording back (Playback): then the host's keys no longer reach the game but steer the
-// playback (space pauses and goes on, + and - change the speed, Esc or q stops).
+// playback, as the commands the program layer reads in them (pause, faster, slower, stop).
+// Played back with no display and no pace at all, it is the machine alone as fast as the
+// CPU goes: the one way a recording is fed to the machine, checked or watched.
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -19,28 +21,47 @@
 
 namespace korvald {
 
+// What a key of the host asks of a playback.
+enum class PlaybackCommand {
+  kNone,
+  kPauseOrGoOn,
+  kFaster,
+  kSlower,
+  kStop,
+};
+
+// The playback's speeds, slowest first, in quarters of x1 (x1/4 .. x16); 0 has no pace.
+inline constexpr int kPlaybackSpeedQuarters[] = {1, 2, 4, 8, 16, 32, 64, 0};
+inline constexpr int kNormalPlaybackSpeed = 2;
+inline constexpr int kFastestPlaybackSpeed = 7;
+
+struct PlaybackOptions {
+  Playback* playback = nullptr;
+  // What a key of the host means to the playback; the keys never reach the game. Null:
+  // they mean nothing.
+  PlaybackCommand (*commandOf)(const std::string& key) = nullptr;
+  int speed = kNormalPlaybackSpeed;  // where it starts, an index of kPlaybackSpeedQuarters
+};
+
 class HostConsole final : public EmulatedConsole {
  public:
   explicit HostConsole(Host& host, MachineCosts costs = kPeriodMachine,
-                       MachineObserver* observer = nullptr, Playback* playback = nullptr);
+                       MachineObserver* observer = nullptr, PlaybackOptions playback = {});
 
   // Shows the program's last screen, as the machine would leave it; before the host is
   // given back, on every ending.
   void finish() noexcept;
 
-  // The playback's speeds, slowest first; kFastest has no pace at all.
-  static constexpr int kSpeedQuarters[] = {1, 2, 4, 8, 16, 32, 64, 0};
-  static constexpr int kNormalSpeed = 2;
-  static constexpr int kFastest = 7;
   int speed() const { return speed_; }
   bool paused() const { return paused_; }
   // "x1/4" .. "x16", "as fast as possible", with " (paused)" while paused; "" at x1.
   static std::string speedText(int speed, bool paused);
 
  protected:
-  // The game calls the console in tight loops; between frame deadlines this is one compare
-  // (two in a playback).
+  // The game calls the console in tight loops; between frame deadlines this is two compares
+  // (three in a playback).
   void timePassed() override {
+    if (emulatedNanoseconds() >= nextCheckpoint_) checkpoint();
     if (steps() >= stopStep_) playbackStops();
     if (pace_.mayBeDue(emulatedNanoseconds(), screen().revision()) &&
         pace_.due(emulatedNanoseconds(), screen().revision())) {
@@ -53,6 +74,7 @@ class HostConsole final : public EmulatedConsole {
 
  private:
   void atFrameDeadline();
+  void checkpoint();
   void atPlaybackFrame();
   [[noreturn]] void playbackStops();
   // Waits up to `nanoseconds` for the host and acts on what it reports.
@@ -67,16 +89,18 @@ class HostConsole final : public EmulatedConsole {
   Pace pace_;
   MachineObserver* observer_;
   Playback* playback_;
+  PlaybackCommand (*commandOf_)(const std::string& key);
+  std::int64_t nextCheckpoint_ = std::numeric_limits<std::int64_t>::max();
   std::uint64_t stopStep_ = std::numeric_limits<std::uint64_t>::max();
   std::vector<HostEvent> events_;
   std::uint64_t keysArrived_ = 0;
   // The playback's clock: playbackBase_ at realBase_, moving at the speed from there.
-  int speed_ = kNormalSpeed;
+  int speed_ = kNormalPlaybackSpeed;
   bool paused_ = false;
   bool resync_ = false;
   std::int64_t realBase_ = 0;
   std::int64_t playbackBase_ = 0;
-  std::int64_t lastShown_ = std::numeric_limits<std::int64_t>::min();
+  std::int64_t nextShown_ = std::numeric_limits<std::int64_t>::min();  // faster than x1
 };
 
 }  // namespace korvald

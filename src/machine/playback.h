@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/screen.h"
+
 namespace korvald {
 
 // A key that entered the type-ahead queue while the game had completed `keyReads` key
@@ -45,7 +47,14 @@ class MachineObserver {
   virtual void endedFromOutside(std::uint64_t steps, int status) = 0;
   // A frame deadline has passed at clock step `steps`: all input up to here is told.
   virtual void frameDone(std::uint64_t /*steps*/) {}
+  // The screen as it stands at a checkpoint: the first clock step at or past each
+  // kCheckpointNanoseconds of emulated time. The same steps on every host and in every
+  // playback of the same game, so that a playback can tell when it first went astray.
+  virtual void checkpoint(std::int64_t /*emulatedNanoseconds*/, const Screen& /*screen*/) {}
 };
+
+// Ten seconds of emulated time between two checkpoints.
+inline constexpr std::int64_t kCheckpointNanoseconds = 10'000'000'000;
 
 // Thrown by a playback that cannot go on: its recording ends before its program did, the
 // game asked for more than was recorded, or the player stopped it. Not a std::exception,

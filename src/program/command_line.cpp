@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "recording/reading.h"
+
 #ifndef KORVALD_VERSION
 #error "the build defines KORVALD_VERSION from the project's version"
 #endif
@@ -67,22 +69,10 @@ const Option* findOption(std::string_view argument, Features features) {
   return nullptr;
 }
 
-// The argument as it can be shown on a terminal: control and non-ASCII bytes as \xNN, so a
-// stray escape sequence on the command line cannot reach the terminal, and long ones cut.
-std::string printable(std::string_view argument, std::size_t longest = 40) {
-  std::string out;
-  for (std::size_t i = 0; i < argument.size() && i < longest; ++i) {
-    const auto byte = static_cast<unsigned char>(argument[i]);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += static_cast<char>(byte);
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    }
-  }
-  if (argument.size() > longest) out += "...";
-  return out;
+// The argument as it can be shown on a terminal: a stray escape sequence on the command line
+// cannot reach the terminal, and long ones are cut.
+std::string printable(std::string_view argument) {
+  return printableName(argument, 40);
 }
 
 std::string usageLine(Features features) {
@@ -187,10 +177,6 @@ std::string helpText(Features features) {
       "  130    Ctrl+C\n"
       "  128+n  signal n (143 for SIGTERM, 129 for SIGHUP)\n";
   return text;
-}
-
-std::string printableName(std::string_view name) {
-  return printable(name, name.size());
 }
 
 std::string refusalText(const CommandLine& line, Features features) {

@@ -1,6 +1,6 @@
 #pragma once
 // The program's command line: what it asks for, the help and version texts, and the
-// statuses it lists (machine/exit_status.h names them). It decides before any host is
+// statuses it lists (program/exit_status.h names them). It decides before any host is
 // opened, so a wrong argument never touches the terminal. An option a later host needs is
 // one more entry in the table in command_line.cpp and one more field here.
 #include <span>
@@ -45,9 +45,5 @@ std::string helpText(Features features = {});
 // The one line printed on standard error for a refused command line: the problem, then how
 // to call the program.
 std::string refusalText(const CommandLine& line, Features features = {});
-
-// A file name as a message can show it on a terminal, whole: control and non-ASCII bytes as
-// \xNN, so that a name with a line break or an escape sequence keeps its message one line.
-std::string printableName(std::string_view name);
 
 }  // namespace korvald

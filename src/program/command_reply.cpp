@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "machine/exit_status.h"
+#include "program/exit_status.h"
 
 namespace korvald {
 namespace {

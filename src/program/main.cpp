@@ -6,13 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/exit_status.h"
 #include "platform/terminal/open_terminal.h"
 #include "program/command_line.h"
 #include "program/command_reply.h"
+#include "program/exit_status.h"
 #include "program/host_choice.h"
-#include "program/recorded_run.h"
-#include "program/run_game.h"
+#include "program/run.h"
 #include "program/window_program.h"
 
 int main(int argc, char** argv) {
@@ -25,7 +24,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLine line = parseCommandLine(arguments, kFeatures);
   if (const auto status = replyWithoutPlaying(line, kFeatures)) return *status;
-  if (line.verify) return runWithRecordings(line, openTerminal);  // no display at all
+  if (line.verify) return runProgram(line, openTerminal);  // no display at all
   if (kFeatures.window && chooseHost(line.window).window) {
     char name[] = "korvald";
     char* const nameOnly[] = {name, nullptr};
@@ -36,6 +35,5 @@ int main(int argc, char** argv) {
     }
     // No terminal and no window program: the terminal says why it cannot play.
   }
-  if (wantsRecordings(line)) return runWithRecordings(line, openTerminal);
-  return runGame(openTerminal);
+  return runProgram(line, openTerminal);
 }

@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "program/command_line.h"
-
 namespace korvald {
 
 RecordingFile::RecordingFile(std::string name)
@@ -107,9 +105,8 @@ bool readWholeFile(const std::string& name, Bytes& bytes, std::string& problem, 
     if (count == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(count));
     if (bytes.size() > limit) {
-      problem = "too large for a recording";
-      ::close(descriptor);
-      return false;
+      bytes.resize(limit + 1);
+      break;
     }
   }
   ::close(descriptor);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "recording/reading.h"
 #include "recording/recording.h"
 
 namespace korvald {
@@ -37,8 +38,9 @@ class RecordingFile {
   std::string problem_;
 };
 
-// Reads a whole file (at most `limit` bytes); "" and `problem` set when it cannot.
+// Reads a whole file, but no more than one byte past `limit` (so that a file too large is
+// seen to be so without reading it all); false, with `problem` set, when it cannot.
 bool readWholeFile(const std::string& name, Bytes& bytes, std::string& problem,
-                   std::size_t limit = std::size_t{64} << 20);
+                   std::size_t limit = kMostFileBytes);
 
 }  // namespace korvald

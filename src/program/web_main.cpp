@@ -9,16 +9,12 @@
 
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
+#include "program/session.h"
+#include "recording/reading.h"
 #include "recording/recording.h"
-#include "program/replay.h"
 
 namespace korvald {
 namespace {
-
-// Hours of play (a recording takes some 2 KB a minute), and little enough that even a
-// recording of nothing but keys decodes within the page's fixed 16 MB of memory. As the
-// page's script (index.html) says.
-constexpr std::size_t kMostBytes = std::size_t{256} << 10;
 
 // Plays back the recording that waits, if it is one: what the page says at its end.
 std::string playBack() {
@@ -33,14 +29,9 @@ std::string playBack() {
     return name + ": " +
            recordingProblemText({DecodeError::kCorrupted, "its text is damaged or cut short"});
   }
-  if (bytes.size() > kMostBytes) {
-    return "cannot read the recording " + name + ": too large for a recording";
-  }
-  auto decoded = decode(bytes);
-  if (const auto* failure = std::get_if<DecodeFailure>(&decoded)) {
-    return name + ": " + recordingProblemText(*failure);
-  }
-  const Recording& recording = std::get<Recording>(decoded);
+  auto read = readRecording(name, bytes, kMostPageBytes);
+  if (const auto* failure = std::get_if<ReadFailure>(&read)) return failure->line;
+  const Recording& recording = std::get<Recording>(read);
   VerifyResult checked;
   Session session;
   session.playback = &recording;
@@ -51,8 +42,10 @@ std::string playBack() {
     WebHost host;
     ending = playSession(host, session);
   }
-  if (ending.playbackEnded == PlaybackEnded::Why::kStopped)
+  if (ending.setAside) return {};  // another recording plays next
+  if (ending.playbackEnded == PlaybackEnded::Why::kStopped) {
     return "Playback of " + name + " stopped";
+  }
   return "Playback of " + name + ": " + checked.line;
 }
 
@@ -75,7 +68,7 @@ int main() {
       WebHost host;
       ending = playSession(host, session);
     }
-    if (page::recordingWaiting()) continue;  // a recording ended the game: it plays next
+    if (ending.setAside) continue;  // a recording ended the game: it plays next
     page::waitForNext(ending.message, encode(recorder.recording()));
   }
 }

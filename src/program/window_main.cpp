@@ -9,8 +9,7 @@
 #include "program/command_line.h"
 #include "program/command_reply.h"
 #include "program/host_choice.h"
-#include "program/recorded_run.h"
-#include "program/run_game.h"
+#include "program/run.h"
 
 int main(int argc, char** argv) {
   using namespace korvald;
@@ -28,6 +27,5 @@ int main(int argc, char** argv) {
       throw HostUnavailable(noTerminalAndNoWindow(error.what()));
     }
   };
-  if (wantsRecordings(line)) return runWithRecordings(line, open);
-  return runGame(open);
+  return runProgram(line, open);
 }

@@ -7,11 +7,16 @@ namespace korvald {
 namespace {
 
 constexpr std::string_view kMagic = "KVRC";
-// The keys a game is mostly made of, each coded in the event's own tag.
+// The keys a game is mostly made of, each coded in the event's own tag. Version 1 had Enter
+// as the twelfth, which the game never takes; from version 2 its tag is the checkpoint's.
 constexpr std::array<std::string_view, 12> kCommonKeys = {" ", "4", "6", "1", "2", "3",
                                                           "5", "p", "q", "c", "m", "\r"};
+std::size_t commonKeys(std::uint32_t formatVersion) {
+  return formatVersion == 1 ? kCommonKeys.size() : kCommonKeys.size() - 1;
+}
 enum Tag : unsigned {
-  kOtherKey = 12,  // then its length and bytes
+  kCheckpoint = 11,  // from version 2: then the screen's checksum, 4 bytes
+  kOtherKey = 12,    // then its length and bytes
   kClockRead = 13,
   kMark = 14,    // the block covers the game to here
   kEnding = 15,  // then the ending's fields
@@ -41,12 +46,13 @@ void putCrc(Bytes& out, std::uint32_t crc) {
 // The events of one stretch of a recording, as a block's payload.
 struct Events {
   const Recording& recording;
-  std::size_t clockFrom, clockTo, keysFrom, keysTo;
+  std::size_t clockFrom, clockTo, keysFrom, keysTo, checkpointsFrom, checkpointsTo;
   std::uint64_t previousSteps;
 };
 
 void putEvents(Bytes& out, const Events& events, std::uint64_t steps, bool withEnding) {
   const MachineInput& input = events.recording.input;
+  const std::size_t common = commonKeys(events.recording.header.formatVersion);
   // Clock reads and keys are two streams the game takes in on its own; each is in order.
   std::int64_t clock = events.clockFrom == 0 ? 0 : input.clockReads[events.clockFrom - 1];
   for (std::size_t i = events.clockFrom; i < events.clockTo; ++i) {
@@ -57,7 +63,7 @@ void putEvents(Bytes& out, const Events& events, std::uint64_t steps, bool withE
   for (std::size_t i = events.keysFrom; i < events.keysTo; ++i) {
     const RecordedKey& key = input.keys[i];
     unsigned tag = kOtherKey;
-    for (unsigned k = 0; k < kCommonKeys.size(); ++k) {
+    for (unsigned k = 0; k < common; ++k) {
       if (key.key == kCommonKeys[k]) tag = k;
     }
     putVarint(out, (key.keyReads - reads) << 4 | tag);
@@ -66,6 +72,11 @@ void putEvents(Bytes& out, const Events& events, std::uint64_t steps, bool withE
       out += key.key;
     }
     reads = key.keyReads;
+  }
+  // Checkpoints are a third stream, in their own order.
+  for (std::size_t i = events.checkpointsFrom; i < events.checkpointsTo; ++i) {
+    putVarint(out, kCheckpoint);
+    putCrc(out, events.recording.checkpoints[i]);
   }
   const std::uint64_t stepsDelta = steps - events.previousSteps;
   if (!withEnding) {
@@ -131,6 +142,7 @@ class Reader {
     at_ += part.size();
     return part;
   }
+  // Four bytes, low first; the caller has seen that they are there.
   std::uint32_t crc() {
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
@@ -154,13 +166,17 @@ std::string readEvents(std::string_view payload, Recording& recording, bool& end
   MachineInput& input = recording.input;
   std::int64_t clock = input.clockReads.empty() ? 0 : input.clockReads.back();
   std::uint64_t reads = input.keys.empty() ? 0 : input.keys.back().keyReads;
+  const std::size_t common = commonKeys(recording.header.formatVersion);
   bool truncated = false;
   while (!reader.atEnd()) {
     std::uint64_t value = 0;
     if (!reader.varint(value, truncated)) return "a number in a block is cut off or too long";
     const unsigned tag = value & 15;
     const std::uint64_t argument = value >> 4;
-    if (tag < kCommonKeys.size() || tag == kOtherKey) {
+    if (tag == kCheckpoint && common == kCheckpoint) {
+      if (argument != 0 || reader.left() < 4) return "a checkpoint is damaged";
+      recording.checkpoints.push_back(reader.crc());
+    } else if (tag < common || tag == kOtherKey) {
       if (argument > UINT64_MAX - reads) return "a key's moment is out of range";
       reads += argument;
       std::string key;
@@ -250,7 +266,8 @@ Bytes encode(const Recording& recording) {
   std::uint32_t crc = crc32(file);
   Bytes payload;
   putEvents(payload,
-            {recording, 0, recording.input.clockReads.size(), 0, recording.input.keys.size(), 0},
+            {recording, 0, recording.input.clockReads.size(), 0, recording.input.keys.size(), 0,
+             recording.checkpoints.size(), 0},
             recording.input.steps, recording.ending.has_value());
   putBlock(file, crc, payload);
   return file;
@@ -349,6 +366,11 @@ void Recorder::keyQueued(std::uint64_t keyReads, const std::string& key) {
   recording_.input.keys.push_back({keyReads, key});
 }
 
+void Recorder::checkpoint(std::int64_t /*emulatedNanoseconds*/, const Screen& screen) {
+  if (recording_.header.formatVersion >= 2)
+    recording_.checkpoints.push_back(screenChecksum(screen));
+}
+
 void Recorder::endedFromOutside(std::uint64_t steps, int status) {
   outsideStatus_ = status;
   outsideSteps_ = steps;
@@ -381,19 +403,21 @@ Bytes Recorder::takeBlock(std::uint64_t steps) {
   } else {
     recording_.input.steps = steps;
   }
+  const std::size_t checkpoints = recording_.checkpoints.size();
   if (!ending && clockWritten_ == input.clockReads.size() && keysWritten_ == input.keys.size() &&
-      steps == stepsWritten_) {
+      checkpointsWritten_ == checkpoints && steps == stepsWritten_) {
     return {};
   }
   Bytes payload;
   putEvents(payload,
             {recording_, clockWritten_, input.clockReads.size(), keysWritten_, input.keys.size(),
-             stepsWritten_},
+             checkpointsWritten_, checkpoints, stepsWritten_},
             steps, ending);
   Bytes block;
   putBlock(block, crc_, payload);
   clockWritten_ = input.clockReads.size();
   keysWritten_ = input.keys.size();
+  checkpointsWritten_ = checkpoints;
   stepsWritten_ = steps;
   endingWritten_ = ending;
   return block;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "machine/machine_costs.h"
 #include "machine/playback.h"
@@ -16,7 +17,8 @@
 namespace korvald {
 
 struct RecordingHeader {
-  static constexpr std::uint32_t kFormatVersion = 1;
+  // 2 adds the screen's checksum at each checkpoint; version 1 files still play.
+  static constexpr std::uint32_t kFormatVersion = 2;
   std::uint32_t formatVersion = kFormatVersion;
   std::string programVersion;  // "1.1.0": the program that made it
   MachineCosts costs = kPeriodMachine;
@@ -42,6 +44,9 @@ struct RecordedEnding {
 struct Recording {
   RecordingHeader header;
   MachineInput input;
+  // screenChecksum() of the screen at each checkpoint (MachineObserver::checkpoint) the
+  // input covers; none in a version 1 recording.
+  std::vector<std::uint32_t> checkpoints;
   std::optional<RecordedEnding> ending;  // none: the game was interrupted
   friend bool operator==(const Recording&, const Recording&) = default;
 };
@@ -63,6 +68,7 @@ enum class DecodeError {
   kCorrupted,      // a checksum or a value is wrong
   kNewerFormat,    // a later format version than this program reads
   kOtherMachine,   // made with other machine costs
+  kTooLarge,       // more bytes than this program reads (readRecording)
 };
 struct DecodeFailure {
   DecodeError error;
@@ -87,6 +93,7 @@ class Recorder final : public MachineObserver {
   void clockRead(std::int64_t centiseconds) override;
   void keyQueued(std::uint64_t keyReads, const std::string& key) override;
   void endedFromOutside(std::uint64_t steps, int status) override;
+  void checkpoint(std::int64_t emulatedNanoseconds, const Screen& screen) override;
 
   // The ending, once the program has ended: `steps` is the console's steps() then, and
   // `ending.fromOutside` is filled in from what the console reported.
@@ -106,6 +113,7 @@ class Recorder final : public MachineObserver {
   std::uint64_t outsideSteps_ = 0;
   std::size_t clockWritten_ = 0;
   std::size_t keysWritten_ = 0;
+  std::size_t checkpointsWritten_ = 0;
   bool endingWritten_ = false;
   std::uint64_t stepsWritten_ = 0;
   std::uint32_t crc_ = 0;  // of every byte handed out so far

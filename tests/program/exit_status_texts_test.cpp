@@ -1,6 +1,6 @@
 // The help, the manual page and the README each list the exit statuses; all three must list
-// exactly the ones machine/exit_status.h names, read from the header's own text so that a
-// status added there and forgotten in a text fails here.
+// exactly the ones machine/exit_status.h and program/exit_status.h name, read from the
+// headers' own text so that a status added there and forgotten in a text fails here.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "machine/exit_status.h"
 #include "program/command_line.h"
+#include "program/exit_status.h"
 
 #ifndef KORVALD_SOURCE_DIR
 #error "the build defines KORVALD_SOURCE_DIR: the folder of the sources"
@@ -44,7 +44,8 @@ std::string withoutSpaces(std::string text) {
 
 // Each status as the texts write it: "130", or "128+n" for the base of the signals.
 std::set<std::string> statusesOfTheHeader() {
-  const std::string header = readSource("src/machine/exit_status.h");
+  const std::string header =
+      readSource("src/machine/exit_status.h") + readSource("src/program/exit_status.h");
   std::map<std::string, int> named;
   const std::string_view declaration = "inline constexpr int ";
   for (std::size_t at = header.find(declaration); at != std::string::npos;

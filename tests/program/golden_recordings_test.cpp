@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "program/recording_file.h"
-#include "program/replay.h"
+#include "program/session.h"
 
 namespace korvald {
 namespace {

@@ -10,9 +10,10 @@
 #include <random>
 
 #include "machine/host_console.h"
-#include "recording/recording.h"
 #include "program/recording_file.h"
-#include "program/replay.h"
+#include "program/session.h"
+#include "recording/reading.h"
+#include "recording/recording.h"
 
 namespace korvald {
 namespace {
@@ -296,7 +297,7 @@ TEST(Recording, BrokenFilesAreRefusedEachWithItsReason) {
   Recording otherMachine = recording;
   otherMachine.header.costs.perCall += 1;
   Bytes newer = good;
-  newer[4] = 2;
+  newer[4] = static_cast<char>(RecordingHeader::kFormatVersion + 1);
   Bytes flipped = good;
   flipped[good.size() - 10] ^= 0x20;
   Bytes afterEnd = good + good.substr(good.size() - 8);
@@ -319,9 +320,13 @@ TEST(Recording, BrokenFilesAreRefusedEachWithItsReason) {
     ASSERT_TRUE(std::holds_alternative<DecodeFailure>(decoded)) << c.name;
     const DecodeFailure& failure = std::get<DecodeFailure>(decoded);
     EXPECT_EQ(failure.error, c.error) << c.name << ": " << failure.detail;
-    const std::string line = recordingFailureText("game.kvr", failure);
+    // Read as a file or a link is, the same problem in one line that names it.
+    auto read = readRecording("game.kvr", c.bytes, kMostFileBytes);
+    ASSERT_TRUE(std::holds_alternative<ReadFailure>(read)) << c.name;
+    EXPECT_EQ(std::get<ReadFailure>(read).error, c.error) << c.name;
+    const std::string& line = std::get<ReadFailure>(read).line;
+    EXPECT_EQ(line, "game.kvr: " + recordingProblemText(failure));
     EXPECT_EQ(line.find('\n'), std::string::npos);
-    EXPECT_TRUE(line.starts_with("korvald: game.kvr: ")) << line;
   }
 }
 

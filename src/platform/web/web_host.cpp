@@ -9,7 +9,6 @@
 
 #include "machine/cp437.h"
 #include "machine/emulated_console.h"
-#include "machine/exit_status.h"
 #include "machine/pc_keys.h"
 #include "machine/real_clock.h"
 #include "machine/vga_font.h"
@@ -121,7 +120,7 @@ void WebHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) {
   if (nanoseconds == 0 && now - lastSleep_ >= kLongestWithoutTurn) sleep(0);
   for (;;) {
     if (page::recordingWaiting()) {
-      events.push_back(HostEvent::end(exit_status::kCtrlBreak));
+      events.push_back(HostEvent::setAside());
       return;
     }
     if (page::hidden()) {

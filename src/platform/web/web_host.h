@@ -2,7 +2,7 @@
 // The browser page as a host of the machine: the VGA picture in a canvas at the text
 // mode's 70 Hz, keys that the page's script has queued, the speaker as a WebAudio square
 // wave, and a game that waits while its tab is hidden. A recording handed to the page
-// ends the program from outside, so that it can be played.
+// sets the program aside, so that it can be played.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -148,7 +148,7 @@ TEST(CommandLineEndToEnd, EachBadRecordingGetsOneLineNamingItAndItsStatus) {
   }
   ASSERT_GT(good.size(), 20u);
   std::string newer = good;
-  newer[4] = 2;  // the format version, right after the magic
+  newer[4] = 0x7F;  // the format version, right after the magic: one no program reads yet
   std::string flipped = good;
   flipped[good.size() - 6] ^= 0x01;
   const struct {

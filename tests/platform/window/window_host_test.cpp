@@ -18,7 +18,7 @@
 
 #include "machine/cp437.h"
 #include "machine/vga_font.h"
-#include "program/run_game.h"
+#include "program/run.h"
 #include "window_picture.h"
 
 namespace korvald {

@@ -1,0 +1,108 @@
+#include "program/run.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "program/exit_status.h"
+#include "program/recording_file.h"
+#include "program/session.h"
+#include "recording/reading.h"
+
+namespace korvald {
+namespace {
+
+// The exit status for each reason a file is no playable recording.
+int exitStatusOf(DecodeError error) {
+  switch (error) {
+    case DecodeError::kNotARecording:
+      return exit_status::kNotARecording;
+    case DecodeError::kTruncated:
+    case DecodeError::kCorrupted:
+      return exit_status::kDamagedRecording;
+    case DecodeError::kNewerFormat:
+    case DecodeError::kOtherMachine:
+      return exit_status::kForeignRecording;
+    case DecodeError::kTooLarge:
+      return exit_status::kUnreadableRecording;
+  }
+  return exit_status::kDamagedRecording;
+}
+
+// Opens a host, plays the session on it and gives the host back before anything is said;
+// an ending with status 1 when the host cannot be opened, 70 when it fails otherwise.
+Ending playOnOpenedHost(const HostOpener& openHost, const Session& session) {
+  Ending ending;
+  try {
+    std::unique_ptr<Host> host = openHost();
+    ending = playSession(*host, session);
+    host.reset();  // the display is given back before anything is said on standard error
+    return ending;
+  } catch (const HostUnavailable& error) {
+    ending.status = exit_status::kNoHost;
+    ending.message = std::string("korvald: ") + error.what();
+  } catch (const std::exception& error) {
+    ending.status = exit_status::kInternalError;
+    ending.message = std::string("korvald: ") + error.what();
+  }
+  return ending;
+}
+
+int said(const Ending& ending) {
+  if (!ending.message.empty()) std::fprintf(stderr, "%s\n", ending.message.c_str());
+  return ending.status;
+}
+
+}  // namespace
+
+int runGame(const HostOpener& openHost) {
+  return said(playOnOpenedHost(openHost, {}));
+}
+
+int runProgram(const CommandLine& line, const HostOpener& openHost) {
+  if (line.record.empty() && line.replay.empty()) return runGame(openHost);
+  std::optional<Recording> playback;
+  const std::string shownName = printableName(line.replay);
+  if (!line.replay.empty()) {
+    Bytes bytes;
+    std::string problem;
+    if (!readWholeFile(line.replay, bytes, problem, kMostFileBytes)) {
+      std::fprintf(stderr, "korvald: %s\n", unreadableRecordingText(shownName, problem).c_str());
+      return exit_status::kUnreadableRecording;
+    }
+    auto read = readRecording(shownName, bytes, kMostFileBytes);
+    if (const auto* failure = std::get_if<ReadFailure>(&read)) {
+      std::fprintf(stderr, "korvald: %s\n", failure->line.c_str());
+      return exitStatusOf(failure->error);
+    }
+    playback = std::move(std::get<Recording>(read));
+  }
+  if (line.verify) {
+    const VerifyResult result = verify(*playback);
+    std::printf("%s: %s\n", shownName.c_str(), result.line.c_str());
+    if (std::fflush(stdout) != 0) return exit_status::kNoHost;
+    return result.matches ? exit_status::kSuccess : exit_status::kRecordingDiffers;
+  }
+
+  std::optional<Recorder> recorder;
+  std::optional<RecordingFile> file;
+  Session session;
+  if (!line.record.empty()) {
+    // A playback recorded again is the same game, kept in the form it came in.
+    recorder.emplace(playback ? playback->header : thisProgramsHeader());
+    file.emplace(line.record);
+    session.recorder = &*recorder;
+    session.atFrame = [&](Recorder& r, std::uint64_t steps) { file->atFrame(r, steps); };
+  }
+  if (playback) session.playback = &*playback;
+
+  const Ending ending = playOnOpenedHost(openHost, session);
+  // A playback stopped or run out leaves an interrupted recording: what was played.
+  if (file) file->finish(*recorder);
+  said(ending);
+  if (file && !file->problem().empty()) std::fprintf(stderr, "%s\n", file->problem().c_str());
+  return ending.status;
+}
+
+}  // namespace korvald

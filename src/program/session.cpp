@@ -1,0 +1,285 @@
+#include "program/session.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+#include "game/game.h"
+#include "program/exit_status.h"
+
+#ifndef KORVALD_VERSION
+#error "the build defines KORVALD_VERSION from the project's version"
+#endif
+
+namespace korvald {
+namespace {
+
+// An ending with nothing of the game's state in it.
+Ending endedWith(int status, std::string message) {
+  Ending ending;
+  ending.status = status;
+  ending.message = std::move(message);
+  return ending;
+}
+
+std::int64_t whole(float value) {
+  return std::isfinite(value) && std::fabs(value) < 9e18f ? std::llround(value) : 0;
+}
+
+Ending play(Game& game) {
+  try {
+    game.startUp();
+    return {};
+  } catch (const ProgramExit& exit) {
+    return endedWith(exit.status, {});
+  } catch (const ProgramSetAside&) {
+    Ending ending;
+    ending.setAside = true;
+    return ending;
+  } catch (const PlaybackEnded& ended) {
+    Ending ending;
+    ending.playbackEnded = ended.why;
+    if (ended.why == PlaybackEnded::Why::kDiverged) {
+      ending.status = exit_status::kRecordingDiffers;
+      ending.message = "korvald: the game went another way than its recording";
+    } else if (ended.why == PlaybackEnded::Why::kRanOut) {
+      ending.message = "korvald: the recording ends here, before its game did (interrupted)";
+    }
+    return ending;
+  } catch (const IllegalFunctionCall& error) {
+    return endedWith(exit_status::kIllegalFunctionCall, error.what());
+  } catch (const std::exception& error) {
+    return endedWith(exit_status::kInternalError, std::string("korvald: ") + error.what());
+  } catch (...) {
+    return endedWith(exit_status::kInternalError, "korvald: ended by an unknown error");
+  }
+}
+
+std::string timeText(std::int64_t nanoseconds) {
+  const std::int64_t hundredths = nanoseconds / 10'000'000;
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", static_cast<long long>(hundredths / 6000),
+                static_cast<long long>(hundredths / 100 % 60),
+                static_cast<long long>(hundredths % 100));
+  return text;
+}
+
+// Passes the console's reports on to the recorder, frame deadlines to the session, and
+// holds a playback's checkpoints against the recorded ones as they come.
+class SessionObserver final : public MachineObserver {
+ public:
+  explicit SessionObserver(const Session& session) : session_(session) {}
+  void clockRead(std::int64_t centiseconds) override {
+    if (session_.recorder != nullptr) session_.recorder->clockRead(centiseconds);
+  }
+  void keyQueued(std::uint64_t keyReads, const std::string& key) override {
+    if (session_.recorder != nullptr) session_.recorder->keyQueued(keyReads, key);
+  }
+  void endedFromOutside(std::uint64_t steps, int status) override {
+    if (session_.recorder != nullptr) session_.recorder->endedFromOutside(steps, status);
+  }
+  void frameDone(std::uint64_t steps) override {
+    if (session_.recorder != nullptr && session_.atFrame) {
+      session_.atFrame(*session_.recorder, steps);
+    }
+  }
+  void checkpoint(std::int64_t emulatedNanoseconds, const Screen& screen) override {
+    if (session_.recorder != nullptr) session_.recorder->checkpoint(emulatedNanoseconds, screen);
+    if (session_.playback == nullptr || firstDiffering_) return;
+    const std::vector<std::uint32_t>& recorded = session_.playback->checkpoints;
+    if (seen_ >= recorded.size()) return;
+    if (recorded[seen_++] == screenChecksum(screen)) {
+      lastMatching_ = emulatedNanoseconds;
+    } else {
+      firstDiffering_ = emulatedNanoseconds;
+    }
+  }
+
+  const Recording& playedBack() const { return *session_.playback; }
+  // The first difference the checkpoints show: "" when they all matched.
+  std::string difference() const {
+    if (!firstDiffering_) return {};
+    return "from " + timeText(lastMatching_) + " on: the screen at " + timeText(*firstDiffering_) +
+           " is not the one recorded";
+  }
+
+ private:
+  const Session& session_;
+  std::size_t seen_ = 0;
+  std::int64_t lastMatching_ = 0;
+  std::optional<std::int64_t> firstDiffering_;
+};
+
+std::string plural(std::int64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 || count == -1 ? one : many);
+}
+
+std::string summary(const std::optional<RecordedEnding>& ending, const Ending& played,
+                    std::int64_t nanoseconds) {
+  std::string how;
+  if (!ending) {
+    how = "interrupted (no ending recorded)";
+  } else {
+    how = std::string(ending->fromOutside ? "ended from outside" : "ended by itself") + " (" +
+          std::to_string(ending->status) + ")";
+  }
+  return how + ", " + plural(played.points, "point", "points") + ", level " +
+         std::to_string(played.level) + ", " + plural(played.lives, "life", "lives") + ", " +
+         timeText(nanoseconds) + " played";
+}
+
+// Compares the ending of a game played back from `recording` on `console` with what was
+// recorded: the first thing that differs, or "" when all match.
+std::string endingDifference(const Recording& recording, const Ending& played,
+                             const EmulatedConsole& console, const Playback& playback) {
+  const std::int64_t nanoseconds = console.emulatedNanoseconds();
+  std::string difference;
+  const MachineInput& input = recording.input;
+  if (played.playbackEnded == PlaybackEnded::Why::kDiverged) {
+    difference = console.steps() > input.steps
+                     ? "the game goes on past its recorded ending"
+                     : "the game reads the clock more often than recorded";
+  } else if (!recording.ending) {
+    if (played.playbackEnded != PlaybackEnded::Why::kRanOut) {
+      difference = "the game ends at step " + std::to_string(console.steps()) +
+                   ", before its recording does (" + std::to_string(input.steps) + ")";
+    }
+  } else {
+    const RecordedEnding& want = *recording.ending;
+    const RecordedEnding got = recordedEnding(played, nanoseconds, console.screen());
+    if (console.steps() != input.steps) {
+      difference = "it ends at step " + std::to_string(console.steps()) + ", recorded " +
+                   std::to_string(input.steps);
+    } else if (got.status != want.status) {
+      difference = "its exit status is " + std::to_string(got.status) + ", recorded " +
+                   std::to_string(want.status);
+    } else if (got.emulatedNanoseconds != want.emulatedNanoseconds) {
+      difference = "its time played is " + timeText(got.emulatedNanoseconds) + ", recorded " +
+                   timeText(want.emulatedNanoseconds);
+    } else if (got.points != want.points) {
+      difference = "its points are " + std::to_string(got.points) + ", recorded " +
+                   std::to_string(want.points);
+    } else if (got.level != want.level) {
+      difference =
+          "its level is " + std::to_string(got.level) + ", recorded " + std::to_string(want.level);
+    } else if (got.lives != want.lives) {
+      difference =
+          "its lives are " + std::to_string(got.lives) + ", recorded " + std::to_string(want.lives);
+    } else if (got.screenChecksum != want.screenChecksum) {
+      difference = "its last screen differs";
+    }
+  }
+  if (difference.empty() && playback.clockReadsLeft() != 0) {
+    difference = "the game reads the clock less often than recorded";
+  }
+  return difference;
+}
+
+// A checkpoint that differs is the earliest sign, so it is said first.
+VerifyResult checkedResult(const SessionObserver& observer, const Ending& played,
+                           const EmulatedConsole& console, const Playback& playback) {
+  const Recording& recording = observer.playedBack();
+  std::string difference = observer.difference();
+  if (difference.empty()) {
+    difference = endingDifference(recording, played, console, playback);
+    if (!difference.empty()) difference = ": " + difference;
+  } else {
+    difference = " " + difference;
+  }
+  VerifyResult result;
+  result.matches = difference.empty();
+  result.line = summary(recording.ending, played, console.emulatedNanoseconds()) + ": " +
+                (result.matches ? "matches" : "differs" + difference);
+  return result;
+}
+
+Ending playAt(Host& host, const Session& session, int speed) {
+  std::optional<SessionObserver> observer;
+  if (session.recorder != nullptr || session.playback != nullptr) observer.emplace(session);
+  std::optional<Playback> playback;
+  PlaybackOptions options;
+  if (session.playback != nullptr) {
+    playback.emplace(playbackOf(*session.playback));
+    options = {&*playback, playbackCommandOf, speed};
+  }
+  HostConsole console(host, session.playback ? session.playback->header.costs : kPeriodMachine,
+                      observer ? &*observer : nullptr, options);
+  Ending ending = playGame(console);
+  if (session.recorder != nullptr) {
+    if (ending.playbackEnded || ending.setAside) {
+      session.recorder->takeBlock(console.steps());  // covers the game to where it stopped
+    } else {
+      session.recorder->finish(
+          console.steps(), recordedEnding(ending, console.emulatedNanoseconds(), console.screen()));
+    }
+  }
+  if (session.checked != nullptr && playback && !ending.setAside &&
+      ending.playbackEnded != PlaybackEnded::Why::kStopped) {
+    *session.checked = checkedResult(*observer, ending, console, *playback);
+  }
+  console.finish();
+  return ending;
+}
+
+// The machine alone: nothing shown, no keys, no time passing, so that a playback runs as
+// fast as the CPU goes.
+class NoDisplay final : public Host {
+ public:
+  bool present(const Screen&) override { return false; }
+  void wait(std::int64_t, std::vector<HostEvent>&) override {}
+  void soundTone(int, int) override {}
+  std::int64_t monotonicNanoseconds() override { return 0; }
+  double localSecondsSinceMidnight() override { return 0; }
+};
+
+}  // namespace
+
+Ending playGame(TextConsole& console) {
+  Game game(console);
+  Ending ending = play(game);
+  ending.points = whole(game.state.points);
+  ending.level = whole(game.state.level);
+  ending.lives = whole(game.state.lives);
+  return ending;
+}
+
+RecordingHeader thisProgramsHeader() {
+  return {RecordingHeader::kFormatVersion, KORVALD_VERSION, kPeriodMachine};
+}
+
+RecordedEnding recordedEnding(const Ending& ending, std::int64_t emulatedNanoseconds,
+                              const Screen& screen) {
+  RecordedEnding recorded;
+  recorded.status = ending.status;
+  recorded.emulatedNanoseconds = emulatedNanoseconds;
+  recorded.points = ending.points;
+  recorded.level = ending.level;
+  recorded.lives = ending.lives;
+  recorded.screenChecksum = screenChecksum(screen);
+  return recorded;
+}
+
+Ending playSession(Host& host, const Session& session) {
+  return playAt(host, session, kNormalPlaybackSpeed);
+}
+
+VerifyResult verify(const Recording& recording) {
+  NoDisplay host;
+  VerifyResult result;
+  Session session;
+  session.playback = &recording;
+  session.checked = &result;
+  playAt(host, session, kFastestPlaybackSpeed);
+  return result;
+}
+
+PlaybackCommand playbackCommandOf(const std::string& key) {
+  if (key == " ") return PlaybackCommand::kPauseOrGoOn;
+  if (key == "+") return PlaybackCommand::kFaster;
+  if (key == "-") return PlaybackCommand::kSlower;
+  if (key == "\x1b" || key == "q" || key == "Q") return PlaybackCommand::kStop;
+  return PlaybackCommand::kNone;
+}
+
+}  // namespace korvald

@@ -1,0 +1,77 @@
+#pragma once
+// Every game the program plays, on every face: the game from start-up to its end on a host,
+// recorded as it is played if asked, or a recording played back instead of the host's keys,
+// watched at the period pace or checked with no display at all. Nothing here knows a file, a
+// command line or which host it plays on.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "machine/host.h"
+#include "machine/host_console.h"
+#include "machine/playback.h"
+#include "machine/text_console.h"
+#include "recording/recording.h"
+
+namespace korvald {
+
+struct Ending {
+  int status = 0;
+  std::string message;  // for standard error once the host is given back; "" for none
+  // What the game had come to when it ended.
+  std::int64_t points = 0;
+  std::int64_t level = 0;
+  std::int64_t lives = 0;
+  // Set when a playback ended before its program did.
+  std::optional<PlaybackEnded::Why> playbackEnded;
+  // The host set the program aside for something else (the page's next recording).
+  bool setAside = false;
+};
+
+// Plays the game on `console` until it ends: 0 when it ends by itself, the status of a
+// ProgramExit (Ctrl+Break 130, signal n 128 + n), 5 after "Illegal function call", 70
+// after an internal error. A playback that ends first (PlaybackEnded) ends it with 0, or
+// with exit_status::kRecordingDiffers when the game went another way.
+Ending playGame(TextConsole& console);
+
+// The header this program writes: its version and its machine's costs.
+RecordingHeader thisProgramsHeader();
+
+// How a game played back compares with its recording.
+struct VerifyResult {
+  bool matches = false;
+  std::string line;  // "ended by itself (0), 120 points, level 2, 1 life, 3:02.41 played: matches"
+};
+
+// What to do with the game on a host besides playing it.
+struct Session {
+  Recorder* recorder = nullptr;         // record it here
+  const Recording* playback = nullptr;  // play this recording instead of the host's keys
+  // Called at frame deadlines with the console's clock steps while recording (a file's
+  // writer appends a block from here).
+  std::function<void(Recorder&, std::uint64_t steps)> atFrame;
+  // Filled in at the end of a playback that was not stopped: how the game played back
+  // compares with its recording, as verify() says it.
+  VerifyResult* checked = nullptr;
+};
+
+// Plays (or plays back) the game on an open host, recording it if asked, and shows the
+// last screen there. A recorder gets its ending unless a playback stopped or ran out first,
+// or the host set the game aside (then the recording stays an interrupted one).
+Ending playSession(Host& host, const Session& session);
+
+// Plays the recording as playSession plays it back, on a host with no display, as fast as
+// the machine goes, and compares it with what was recorded: its checkpoints' screens as
+// they come, then its ending, clock reads and keys.
+VerifyResult verify(const Recording& recording);
+
+// What the player's keys mean to a playback: space pauses and goes on, + and - change the
+// speed, Esc or q stops.
+PlaybackCommand playbackCommandOf(const std::string& key);
+
+// The ending of a finished game as a recording keeps it.
+RecordedEnding recordedEnding(const Ending& ending, std::int64_t emulatedNanoseconds,
+                              const Screen& screen);
+
+}  // namespace korvald
