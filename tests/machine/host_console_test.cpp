@@ -93,5 +93,43 @@ TEST(HostConsole, TonesGoToTheHostAndTheLastScreenIsShownAtTheEnd) {
   EXPECT_EQ(host.presents, before + 1);
 }
 
+// Checkpoints fall at the first step at or past each ten seconds of emulated time, one for
+// a step that passes several of them, at the same steps whatever the host's frames.
+TEST(HostConsole, AnObserverSeesTheScreenAtTheFirstStepPastEachTenSeconds) {
+  struct Seen final : MachineObserver {
+    std::vector<std::int64_t> at;
+    void clockRead(std::int64_t) override {}
+    void keyQueued(std::uint64_t, const std::string&) override {}
+    void endedFromOutside(std::uint64_t, int) override {}
+    void checkpoint(std::int64_t nanoseconds, const Screen&) override { at.push_back(nanoseconds); }
+  };
+  std::vector<std::int64_t> first;
+  for (const int fps : {60, 70}) {
+    SCOPED_TRACE(fps);
+    FakeHost host(fps);
+    Seen seen;
+    HostConsole console(host, kCosts, &seen);
+    std::int64_t longestStep = 0;
+    while (console.emulatedNanoseconds() < 35 * kCheckpointNanoseconds / 10) {
+      const std::int64_t before = console.emulatedNanoseconds();
+      console.busyWait(1000);
+      longestStep = std::max(longestStep, console.emulatedNanoseconds() - before);
+    }
+    ASSERT_EQ(seen.at.size(), 3u);
+    for (std::int64_t k = 0; k < 3; ++k) {
+      EXPECT_GE(seen.at[k], (k + 1) * kCheckpointNanoseconds);
+      EXPECT_LT(seen.at[k], (k + 1) * kCheckpointNanoseconds + longestStep);
+    }
+    console.busyWait(25'000'000);  // one step of 25 s, past 40 s, 50 s and 60 s
+    ASSERT_EQ(seen.at.size(), 4u) << "the long step is one checkpoint";
+    EXPECT_EQ(seen.at[3], console.emulatedNanoseconds());
+    if (first.empty()) {
+      first = seen.at;
+    } else {
+      EXPECT_EQ(seen.at, first);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvald

@@ -680,7 +680,7 @@ describe("recordings in the page", () => {
       { what: "empty", bytes: Buffer.alloc(0) },
       { what: "truncated", bytes: bytes.subarray(0, bytes.length - 3) },
       { what: "corrupted", bytes: flipped },
-      { what: "a newer format version", bytes: rebuilt(bytes, { version: 2 }) },
+      { what: "a newer format version", bytes: rebuilt(bytes, { version: 127 }) },
       { what: "other machine costs", bytes: rebuilt(bytes, { costs: [1, 2, 3] }) },
       // Past what the page takes (256 KB; the native program takes more): a recording's
       // start and then nothing but keys, which would fill the page's memory.

@@ -1,0 +1,166 @@
+// The session every game plays through: a recording played back on a host and checked with
+// no display go through the same console and see the same screens; a playback that goes
+// astray is named from the ten seconds where its screen first differs; a host that sets a
+// game aside leaves it interrupted.
+#include "program/session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "fake_host.h"
+#include "program/recording_file.h"
+#include "recording/reading.h"
+
+namespace korvald {
+namespace {
+
+using test_support::FakeHost;
+
+std::vector<std::filesystem::path> goldenFiles() {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(KORVALD_SOURCE_DIR) / "tests/recordings")) {
+    if (entry.path().extension() == ".kvr") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+Recording readGolden(const std::filesystem::path& file) {
+  Bytes bytes;
+  std::string problem;
+  EXPECT_TRUE(readWholeFile(file.string(), bytes, problem)) << problem;
+  auto read = readRecording(file.filename().string(), bytes, kMostFileBytes);
+  if (const auto* failure = std::get_if<ReadFailure>(&read)) ADD_FAILURE() << failure->line;
+  return std::get_if<Recording>(&read) ? std::get<Recording>(read) : Recording{};
+}
+
+// The golden played back on a host at the period pace, and recorded again in the newest
+// format: the screens at its checkpoints are the host's.
+Recording playedBackOnAHost(const Recording& golden) {
+  FakeHost host(70);
+  RecordingHeader header = golden.header;
+  header.formatVersion = RecordingHeader::kFormatVersion;
+  Recorder recorder(header);
+  Session session;
+  session.playback = &golden;
+  session.recorder = &recorder;
+  const Ending ending = playSession(host, session);
+  EXPECT_FALSE(ending.playbackEnded.has_value());
+  return recorder.recording();
+}
+
+TEST(Session, EveryGoldenShowsTheSameScreensPlayedBackOnAHostAndChecked) {
+  const std::vector<std::filesystem::path> files = goldenFiles();
+  ASSERT_GE(files.size(), 5u);
+  bool sawVersion2 = false;
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const Recording golden = readGolden(file);
+    ASSERT_TRUE(golden.ending.has_value());
+    const Recording onHost = playedBackOnAHost(golden);
+    EXPECT_EQ(onHost.input, golden.input);
+    EXPECT_EQ(onHost.ending, golden.ending);
+    // A screen every ten seconds of play.
+    EXPECT_EQ(static_cast<std::int64_t>(onHost.checkpoints.size()),
+              golden.ending->emulatedNanoseconds / kCheckpointNanoseconds);
+    if (golden.header.formatVersion >= 2) {
+      sawVersion2 = true;
+      EXPECT_EQ(onHost.checkpoints, golden.checkpoints);
+    }
+    // The checkpoints cost at most a quarter more bytes than the same game in version 1.
+    Recording version1 = onHost;
+    version1.header.formatVersion = 1;
+    version1.checkpoints.clear();
+    const std::size_t before = encode(version1).size();
+    const std::size_t after = encode(onHost).size();
+    EXPECT_LE(after * 4, before * 5);
+    std::printf("%s: %zu bytes in version 1, %zu in version 2 (%.0f and %.0f a minute)\n",
+                file.filename().c_str(), before, after,
+                static_cast<double>(before) * 60e9 /
+                    static_cast<double>(golden.ending->emulatedNanoseconds),
+                static_cast<double>(after) * 60e9 /
+                    static_cast<double>(golden.ending->emulatedNanoseconds));
+    // Checked with no display, it meets the host's screens at every checkpoint.
+    const VerifyResult checked = verify(onHost);
+    EXPECT_TRUE(checked.matches) << checked.line;
+    EXPECT_EQ(checked.line, verify(golden).line);
+  }
+  EXPECT_TRUE(sawVersion2) << "no golden recording of format version 2";
+}
+
+TEST(Session, APlaybackThatGoesAstrayIsNamedFromTheTenSecondsWhereItsScreenFirstDiffers) {
+  const Recording golden = readGolden(goldenFiles().front());
+  Recording astray = playedBackOnAHost(golden);
+  ASSERT_GE(astray.checkpoints.size(), 8u);
+  astray.checkpoints[5] ^= 1;  // the screen at 1:00 was another; the ending is as recorded
+  auto decoded = decode(encode(astray));
+  ASSERT_TRUE(std::holds_alternative<Recording>(decoded));
+  const VerifyResult result = verify(std::get<Recording>(decoded));
+  EXPECT_FALSE(result.matches);
+  EXPECT_TRUE(
+      std::regex_search(result.line, std::regex(": differs from 0:50\\.[0-9]{2} on: the screen at "
+                                                "1:00\\.[0-9]{2} is not the one recorded$")))
+      << result.line;
+  // A playback on a host ends with the same line, as the page and the terminal show it.
+  FakeHost host;
+  VerifyResult checked;
+  Session session;
+  session.playback = &astray;
+  session.checked = &checked;
+  playSession(host, session);
+  EXPECT_EQ(checked.line, result.line);
+  // The first checkpoint wrong: from the start on.
+  astray.checkpoints[0] ^= 1;
+  EXPECT_NE(verify(astray).line.find("differs from 0:00.00 on: the screen at 0:10."),
+            std::string::npos)
+      << verify(astray).line;
+}
+
+TEST(Session, AGameTheHostSetsAsideIsLeftInterruptedAndUnchecked) {
+  const Recording golden = readGolden(goldenFiles().front());
+  for (const bool playback : {false, true}) {
+    SCOPED_TRACE(playback ? "a playback" : "a game");
+    FakeHost host;
+    if (!playback) {
+      host.key(1.0, "c");
+      host.key(3.5, " ");
+      host.key(5.0, "1");
+    }
+    host.arrive(20'000'000'000, HostEvent::setAside());
+    Recorder recorder(thisProgramsHeader());
+    VerifyResult checked;
+    Session session;
+    session.recorder = &recorder;
+    if (playback) session.playback = &golden;
+    session.checked = &checked;
+    const Ending ending = playSession(host, session);
+    EXPECT_TRUE(ending.setAside);
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(ending.message, "");
+    EXPECT_EQ(checked.line, "") << "no check of a playback that made way";
+    const Recording& kept = recorder.recording();
+    EXPECT_FALSE(kept.ending.has_value()) << "an interrupted recording, not one ended by 130";
+    EXPECT_GE(kept.checkpoints.size(), 1u);
+    const VerifyResult result = verify(kept);
+    EXPECT_TRUE(result.matches) << result.line;
+  }
+}
+
+TEST(Session, ThePlayersKeysMeanThePlaybacksCommands) {
+  const struct {
+    const char* key;
+    PlaybackCommand command;
+  } cases[] = {
+      {" ", PlaybackCommand::kPauseOrGoOn}, {"+", PlaybackCommand::kFaster},
+      {"-", PlaybackCommand::kSlower},      {"\x1b", PlaybackCommand::kStop},
+      {"q", PlaybackCommand::kStop},        {"Q", PlaybackCommand::kStop},
+      {"4", PlaybackCommand::kNone},        {"\r", PlaybackCommand::kNone},
+  };
+  for (const auto& c : cases) EXPECT_EQ(playbackCommandOf(c.key), c.command) << c.key;
+}
+
+}  // namespace
+}  // namespace korvald
