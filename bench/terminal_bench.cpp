@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake_host.h"
 #include "game/game.h"
 #include "machine/emulated_console.h"
 #include "machine/host_console.h"
@@ -385,35 +386,12 @@ void BM_RenderPlayFrames(benchmark::State& bench) {
 }
 BENCHMARK(BM_RenderPlayFrames)->Unit(benchmark::kMillisecond);
 
-// A host with no display whose time passes only while the console waits: keys at set times.
-class ScriptedHost final : public Host {
- public:
-  std::deque<std::pair<std::int64_t, std::string>> keys;
-  std::int64_t now = 0;
-  int framesPerSecond() const override { return 60; }
-  bool present(const Screen&) override { return true; }
-  void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override {
-    const std::int64_t until = nanoseconds < 0 ? INT64_MAX : now + nanoseconds;
-    if (!keys.empty() && keys.front().first <= until) {
-      now = std::max(now, keys.front().first);
-      events.push_back(HostEvent::key(keys.front().second));
-      keys.pop_front();
-    } else if (nanoseconds >= 0) {
-      now = until;
-    }
-  }
-  void soundTone(int, int) override {}
-  std::int64_t monotonicNanoseconds() override { return now; }
-  double localSecondsSinceMidnight() override { return 45'000.0 + static_cast<double>(now) * 1e-9; }
-};
-
 // A ten-minute game recorded through the real console: moving and firing five times a
 // second, then the quit question.
 Recording tenMinuteGame() {
-  ScriptedHost host;
-  auto at = [&](double seconds, std::string key) {
-    host.keys.emplace_back(static_cast<std::int64_t>(seconds * 1e9), std::move(key));
-  };
+  // No display, and real time that passes only while the console waits.
+  test_support::FakeHost host;
+  auto at = [&](double seconds, std::string key) { host.key(seconds, std::move(key)); };
   at(1, "c");
   at(3.5, " ");
   at(5, "1");

@@ -2,12 +2,16 @@
 # top CMakeLists.txt once every library and the program are defined.
 
 # What tests in several folders share (the observing console, the expected screens, the keys,
-# the shell helpers, the window's picture), for the tests and for the tools and benchmarks
-# that drive the game the same way (so it is there without the tests too). Header-only;
-# window_picture.h needs korvald_png as well.
+# the shell helpers, the window's picture, the fake host), for the tests and for the tools and
+# benchmarks that drive the game the same way (so it is there without the tests too).
+# Header-only; window_picture.h needs korvald_png as well. The fake host needs the machine
+# alone: korvald_test_host has it for the machine's tests, which see no game.
+add_library(korvald_test_host INTERFACE)
+target_include_directories(korvald_test_host INTERFACE tests/support)
+target_link_libraries(korvald_test_host INTERFACE korvald_machine)
 add_library(korvald_test_support INTERFACE)
 target_include_directories(korvald_test_support INTERFACE tests/support)
-target_link_libraries(korvald_test_support INTERFACE korvald_game)
+target_link_libraries(korvald_test_support INTERFACE korvald_game korvald_test_host)
 
 if(BUILD_TESTING)
   find_package(GTest)
@@ -54,14 +58,15 @@ endfunction()
 
 # The raster's tests draw with the real VGA font.
 if(KORVALD_HAVE_VGA_FONT)
-  korvald_tests(korvald_machine_tests machine LIBRARIES korvald_machine korvald_vga_font)
+  korvald_tests(korvald_machine_tests machine
+                LIBRARIES korvald_machine korvald_vga_font korvald_test_host)
 else()
   korvald_tests(korvald_machine_tests machine EXCLUDE "/vga_raster_test\\.cpp$"
-                LIBRARIES korvald_machine)
+                LIBRARIES korvald_machine korvald_test_host)
 endif()
 korvald_tests(korvald_game_tests game LIBRARIES korvald_game korvald_test_support)
 korvald_tests(korvald_terminal_tests platform/terminal LIBRARIES korvald_terminal)
-korvald_tests(korvald_program_tests program LIBRARIES korvald_program)
+korvald_tests(korvald_program_tests program LIBRARIES korvald_program korvald_test_support)
 # The page packs a link's recording with the browser's deflate, which is zlib's: the link
 # test measures with zlib itself (Debian's zlib1g-dev, which libpng-dev brings).
 find_package(ZLIB REQUIRED)

@@ -3,55 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <utility>
+#include "fake_host.h"
 
 namespace korvald {
 namespace {
 
+using test_support::FakeHost;
+
 constexpr std::int64_t kMs = 1'000'000;
 constexpr MachineCosts kCosts{1000, 10'000, 1000};  // a busyWait count is 1 us
-
-// A host whose time passes only while the console waits on it, with events that arrive at
-// given times.
-class FakeHost final : public Host {
- public:
-  struct Timed {
-    std::int64_t at;
-    HostEvent event;
-    std::int64_t away = 0;  // real time that passes with it (a suspension)
-  };
-
-  int presents = 0;
-  int waits = 0;
-  std::vector<std::pair<int, int>> tones;
-  std::deque<Timed> arriving;
-  std::int64_t now = 0;
-
-  bool present(const Screen& screen) override {
-    if (screen.revision() == shown_) return false;
-    shown_ = screen.revision();
-    ++presents;
-    return true;
-  }
-  void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override {
-    ++waits;
-    const std::int64_t until = nanoseconds < 0 ? INT64_MAX : now + nanoseconds;
-    if (!arriving.empty() && arriving.front().at <= until) {
-      now = std::max(now, arriving.front().at) + arriving.front().away;
-      events.push_back(std::move(arriving.front().event));
-      arriving.pop_front();
-    } else if (nanoseconds >= 0) {
-      now = until;
-    }
-  }
-  void soundTone(int frequency, int duration) override { tones.emplace_back(frequency, duration); }
-  std::int64_t monotonicNanoseconds() override { return now; }
-  double localSecondsSinceMidnight() override { return 3600.0; }
-
- private:
-  std::uint64_t shown_ = ~std::uint64_t{0};
-};
 
 TEST(HostConsole, RealTimeFollowsTheMachineAtMostSixtyFramesASecond) {
   FakeHost host;

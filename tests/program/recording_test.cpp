@@ -4,58 +4,25 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
+#include "fake_host.h"
 #include "machine/host_console.h"
-#include "recording/recording.h"
 #include "program/recording_file.h"
 #include "program/replay.h"
+#include "recording/recording.h"
 
 namespace korvald {
 namespace {
 
 constexpr std::int64_t kSecond = 1'000'000'000;
 
-// A host whose real time passes only while the console waits, with keys at given times
-// and a local clock that runs with it.
-class FakeHost final : public Host {
- public:
-  explicit FakeHost(int fps = 60) : fps_(fps) {}
-  std::deque<std::pair<std::int64_t, HostEvent>> arriving;
-  std::int64_t now = 0;
-  std::vector<std::string> statuses;
-
-  int framesPerSecond() const override { return fps_; }
-  bool present(const Screen& screen) override {
-    const bool changed = screen.revision() != shown_;
-    shown_ = screen.revision();
-    return changed;
-  }
-  void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override {
-    const std::int64_t until = nanoseconds < 0 ? INT64_MAX : now + nanoseconds;
-    if (!arriving.empty() && arriving.front().first <= until) {
-      now = std::max(now, arriving.front().first);
-      events.push_back(std::move(arriving.front().second));
-      arriving.pop_front();
-    } else if (nanoseconds >= 0) {
-      now = until;
-    }
-  }
-  void soundTone(int, int) override {}
-  std::int64_t monotonicNanoseconds() override { return now; }
-  double localSecondsSinceMidnight() override { return 45'000.0 + static_cast<double>(now) * 1e-9; }
-  void showStatus(const std::string& text) override { statuses.push_back(text); }
-
- private:
-  int fps_;
-  std::uint64_t shown_ = ~std::uint64_t{0};
-};
+using test_support::FakeHost;
 
 void key(FakeHost& host, double seconds, std::string text) {
-  host.arriving.emplace_back(static_cast<std::int64_t>(seconds * 1e9), HostEvent::key(text));
+  host.key(seconds, std::move(text));
 }
 
 // A real game through the real console: colour, the menu, a minute of moving and firing,
@@ -191,7 +158,7 @@ TEST(Recording, AGameEndedFromOutsideEndsAtTheSameStepInPlayback) {
   FakeHost host;
   scriptAGame(host);
   host.arriving.resize(100);
-  host.arriving.emplace_back(40 * kSecond, HostEvent::end(143));
+  host.arrive(40 * kSecond, HostEvent::end(143));
   Recorder recorder(thisProgramsHeader());
   Session session;
   session.recorder = &recorder;

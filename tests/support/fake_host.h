@@ -1,0 +1,78 @@
+#pragma once
+// A host whose real time passes only while the console waits on it: events arrive at given
+// real times (a suspension lets more real time pass with its event), and it counts what the
+// console does with it. Its local clock reads `clockBase` at real time 0 and, unless told
+// otherwise, runs with real time. Only the machine's host interface: the machine's tests
+// use it as well as the game's and the program's.
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "machine/host.h"
+
+namespace korvald::test_support {
+
+class FakeHost final : public Host {
+ public:
+  struct Timed {
+    std::int64_t at = 0;  // nanoseconds of real time
+    HostEvent event;
+    std::int64_t away = 0;  // real time that passes with it (a suspension)
+  };
+
+  explicit FakeHost(int framesPerSecond = 60) : framesPerSecond_(framesPerSecond) {}
+
+  std::deque<Timed> arriving;  // in the order of their times
+  std::int64_t now = 0;        // real time, nanoseconds
+  int presents = 0;            // presents that brought something new
+  int waits = 0;
+  std::vector<std::pair<int, int>> tones;  // frequency, duration
+  std::vector<std::string> statuses;
+  double clockBase = 45'000.0;  // the local clock at real time 0: 12:30
+  bool clockRuns = true;        // false: the local clock stands at clockBase
+
+  // `event` arrives at `at` nanoseconds of real time, with `away` more passing with it.
+  void arrive(std::int64_t at, HostEvent event, std::int64_t away = 0) {
+    arriving.push_back({at, std::move(event), away});
+  }
+  // `text` is typed at `seconds` of real time.
+  void key(double seconds, std::string text) {
+    arrive(static_cast<std::int64_t>(seconds * 1e9), HostEvent::key(std::move(text)));
+  }
+
+  int framesPerSecond() const override { return framesPerSecond_; }
+  bool present(const Screen& screen) override {
+    if (screen.revision() == shown_) return false;
+    shown_ = screen.revision();
+    ++presents;
+    return true;
+  }
+  void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override {
+    ++waits;
+    const std::int64_t until =
+        nanoseconds < 0 ? std::numeric_limits<std::int64_t>::max() : now + nanoseconds;
+    if (!arriving.empty() && arriving.front().at <= until) {
+      now = std::max(now, arriving.front().at) + arriving.front().away;
+      events.push_back(std::move(arriving.front().event));
+      arriving.pop_front();
+    } else if (nanoseconds >= 0) {
+      now = until;
+    }
+  }
+  void soundTone(int frequency, int duration) override { tones.emplace_back(frequency, duration); }
+  std::int64_t monotonicNanoseconds() override { return now; }
+  double localSecondsSinceMidnight() override {
+    return clockBase + (clockRuns ? static_cast<double>(now) * 1e-9 : 0.0);
+  }
+  void showStatus(const std::string& text) override { statuses.push_back(text); }
+
+ private:
+  int framesPerSecond_;
+  std::uint64_t shown_ = ~std::uint64_t{0};
+};
+
+}  // namespace korvald::test_support
