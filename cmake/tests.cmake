@@ -64,6 +64,7 @@ else()
   korvald_tests(korvald_machine_tests machine EXCLUDE "/vga_raster_test\\.cpp$"
                 LIBRARIES korvald_machine korvald_test_host)
 endif()
+korvald_tests(korvald_recording_tests recording LIBRARIES korvald_recording)
 korvald_tests(korvald_game_tests game LIBRARIES korvald_game korvald_test_support)
 korvald_tests(korvald_terminal_tests platform/terminal LIBRARIES korvald_terminal)
 korvald_tests(korvald_program_tests program LIBRARIES korvald_program korvald_test_support)

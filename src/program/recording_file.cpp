@@ -10,9 +10,10 @@
 
 namespace korvald {
 
-RecordingFile::RecordingFile(std::string name)
+RecordingFile::RecordingFile(std::string name, std::chrono::steady_clock::duration leastInterval)
     : name_(std::move(name)),
       partName_(name_ + ".part"),
+      leastInterval_(leastInterval),
       lastWrite_(std::chrono::steady_clock::now()) {
   // O_EXCL: never over a file that is there (another game's, or one left by a crash);
   // O_NOFOLLOW: never through a link someone put in its place.
@@ -58,7 +59,7 @@ void RecordingFile::atFrame(Recorder& recorder, std::uint64_t steps) {
   const auto now = std::chrono::steady_clock::now();
   if (written_ == 0) {
     append(recorder.header());
-  } else if (now - lastWrite_ < std::chrono::seconds(1)) {
+  } else if (now - lastWrite_ < leastInterval_) {
     return;
   }
   lastWrite_ = now;

@@ -14,12 +14,15 @@ namespace korvald {
 
 class RecordingFile {
  public:
-  explicit RecordingFile(std::string name);
+  // A block at most once every `leastInterval` of real time (0: at every frame).
+  explicit RecordingFile(std::string name, std::chrono::steady_clock::duration leastInterval =
+                                               std::chrono::seconds(1));
   ~RecordingFile();
   RecordingFile(const RecordingFile&) = delete;
   RecordingFile& operator=(const RecordingFile&) = delete;
 
-  // Appends what the recorder has gathered when a second has passed since the last time.
+  // Appends what the recorder has gathered when the least interval has passed since the
+  // last time.
   void atFrame(Recorder& recorder, std::uint64_t steps);
   // Writes the whole recording compactly, and names it NAME.
   void finish(const Recorder& recorder);
@@ -34,6 +37,7 @@ class RecordingFile {
   std::string partName_;
   int descriptor_ = -1;
   std::uint64_t written_ = 0;  // bytes that make a valid file
+  std::chrono::steady_clock::duration leastInterval_;
   std::chrono::steady_clock::time_point lastWrite_;
   std::string problem_;
 };

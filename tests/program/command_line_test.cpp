@@ -43,6 +43,22 @@ TEST(CommandLine, EachArgumentListGetsItsAction) {
       // What reaches the terminal can neither move its cursor nor run on for ever.
       {{"\x1b[2J\x9b"}, Action::kRefuse, "unexpected argument '\\x1B[2J\\x9B'"},
       {{longOption}, Action::kRefuse, "unknown option '-" + std::string(39, 'x') + "...'"},
+      // The recording options: a file each, and only in combinations that mean something.
+      {{"--record", "f"}, Action::kPlay, ""},
+      {{"--replay", "f"}, Action::kPlay, ""},
+      {{"--replay", "f", "--verify"}, Action::kPlay, ""},
+      {{"--verify", "--replay", "f"}, Action::kPlay, ""},
+      {{"--replay", "f", "--record", "g"}, Action::kPlay, ""},
+      {{"--record"}, Action::kRefuse, "--record needs a file name"},
+      {{"--record", ""}, Action::kRefuse, "--record needs a file name"},
+      {{"--replay", ""}, Action::kRefuse, "--replay needs a file name"},
+      {{"--verify"}, Action::kRefuse, "--verify needs --replay FILE"},
+      {{"--verify", "--replay", "f", "--record", "x"},
+       Action::kRefuse,
+       "--verify shows nothing to record; leave out --record"},
+      {{"--record", "x", "--replay", "x"},
+       Action::kRefuse,
+       "--record and --replay name the same file"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -52,6 +68,16 @@ TEST(CommandLine, EachArgumentListGetsItsAction) {
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.problem, c.problem);
   }
+}
+
+TEST(CommandLine, TheRecordingOptionsKeepTheirFileNames) {
+  const std::vector<std::string_view> arguments = {"--replay", "old.kvr", "--record", "new.kvr"};
+  const CommandLine line = parseCommandLine(arguments);
+  EXPECT_EQ(line.replay, "old.kvr");
+  EXPECT_EQ(line.record, "new.kvr");
+  EXPECT_FALSE(line.verify);
+  const std::vector<std::string_view> checked = {"--replay", "old.kvr", "--verify"};
+  EXPECT_TRUE(parseCommandLine(checked).verify);
 }
 
 TEST(CommandLine, AWindowBuildKnowsWindowAndMuteAndListsThem) {

@@ -297,6 +297,23 @@ TEST(Recording, BrokenFilesAreRefusedEachWithItsReason) {
   }
 }
 
+// The one reading every face uses: past its cap a recording is refused before any decoding,
+// in the words of a file that cannot be read, and its exit status is that one's (3).
+TEST(Recording, ARecordingPastItsCapIsRefusedAsTooLarge) {
+  const Bytes good = encode(recordAGame());
+  for (const std::size_t cap : {good.size(), good.size() - 1, std::size_t{0}}) {
+    auto read = readRecording("game.kvr", good, cap);
+    if (cap >= good.size()) {
+      EXPECT_TRUE(std::holds_alternative<Recording>(read));
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<ReadFailure>(read)) << cap;
+    EXPECT_EQ(std::get<ReadFailure>(read).error, DecodeError::kTooLarge);
+    EXPECT_EQ(std::get<ReadFailure>(read).line,
+              "cannot read the recording game.kvr: too large for a recording");
+  }
+}
+
 TEST(Recording, RandomMutationsAreRefusedOrDecodeToTheSameRecording) {
   const Recording recording = recordAGame();
   const Bytes good = encode(recording);

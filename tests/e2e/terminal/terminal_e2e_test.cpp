@@ -102,11 +102,17 @@ class Pane {
   // Stops or restarts the output to the pane, as Ctrl+S and Ctrl+Q would with flow
   // control on, or a connection that freezes and comes back.
   bool setOutputFlowing(bool flowing) const {
-    std::string tty = tmux("display-message -p -t game '#{pane_tty}'");
-    if (!tty.empty() && tty.back() == '\n') tty.pop_back();
-    const int fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY);
+    const int fd = ::open(tty().c_str(), O_RDWR | O_NOCTTY);
     if (fd < 0) return false;
     const bool done = ::tcflow(fd, flowing ? TCOON : TCOOFF) == 0;
+    ::close(fd);
+    return done;
+  }
+  // Writes `bytes` to the pane's terminal as any program there could, past the game.
+  bool writeToTerminal(const std::string& bytes) const {
+    const int fd = ::open(tty().c_str(), O_WRONLY | O_NOCTTY);
+    if (fd < 0) return false;
+    const bool done = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     ::close(fd);
     return done;
   }
@@ -129,6 +135,13 @@ class Pane {
   }
 
  private:
+  // The pane's terminal device.
+  std::string tty() const {
+    std::string name = tmux("display-message -p -t game '#{pane_tty}'");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
+  }
+
   std::string socket_;
   fs::path dir_;
 };
@@ -490,6 +503,29 @@ TEST_F(TerminalEndToEnd, CtrlZSuspendsWithTheTerminalRestoredAndResumeRepaints) 
   ASSERT_TRUE(shows(pane, "Press [SPACE] To Begin"));
   pane.type("C-c");
   expectEnded(pane, 130);
+}
+
+// Stopped and continued from outside (kill -STOP, kill -CONT), which no shell sees, with the
+// terminal written over meanwhile: once continued the game draws its whole screen again.
+TEST_F(TerminalEndToEnd, StoppedAndContinuedFromOutsideTheGameRepaintsItsScreen) {
+  Pane pane(80, 25);
+  ASSERT_TRUE(startsAtThePrompt(pane));
+  ASSERT_TRUE(goesOnToTheMenu(pane));
+  const std::string menu = pane.screen();
+  const std::string pid = std::to_string(std::stoi(pane.file("pid")));
+  run("kill -STOP " + pid);
+  ASSERT_TRUE(poll(std::chrono::seconds(10), [&] {
+    const std::string stat = readFile("/proc/" + pid + "/stat");
+    const std::size_t name = stat.rfind(')');
+    return name != std::string::npos && stat.substr(name, 3) == ") T";
+  })) << "never stopped";
+  ASSERT_TRUE(pane.writeToTerminal("\x1b[0m\x1b[H\x1b[2J\x1b[12;30Hwritten over"));
+  ASSERT_TRUE(shows(pane, "written over"));
+  run("kill -CONT " + pid);
+  EXPECT_TRUE(poll(std::chrono::seconds(10), [&] { return pane.screen() == menu; }))
+      << pane.screen();
+  pane.type("4");
+  expectEnded(pane, 0);
 }
 
 TEST_F(TerminalEndToEnd, CtrlZThatCannotStopTheGameKeepsTheTerminalAsTheGameSetIt) {

@@ -1,0 +1,139 @@
+// The program with recordings, short of the terminal: the exit status of each recording that
+// cannot be played, and of one whose game goes another way.
+#include "program/run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "fake_host.h"
+#include "program/recording_file.h"
+#include "program/session.h"
+
+namespace korvald {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of the test's own for the files it plays.
+class RecordedRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        fs::temp_directory_path() / ("korvald-run-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string write(const std::string& name, const Bytes& bytes) const {
+    const fs::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+  // The shortest game kept in tests/recordings: the menu, the quit question, the end.
+  static Recording golden() {
+    Bytes bytes;
+    std::string problem;
+    const fs::path file = fs::path(KORVALD_SOURCE_DIR) / "tests/recordings/quit-question.kvr";
+    EXPECT_TRUE(readWholeFile(file.string(), bytes, problem)) << problem;
+    auto decoded = decode(bytes);
+    EXPECT_TRUE(std::holds_alternative<Recording>(decoded));
+    return std::holds_alternative<Recording>(decoded) ? std::get<Recording>(decoded) : Recording{};
+  }
+
+  // Plays the line's recording; no host may be opened for it.
+  static int runWithoutAHost(const CommandLine& line) {
+    return runProgram(line, []() -> std::unique_ptr<Host> {
+      ADD_FAILURE() << "a host was opened";
+      throw HostUnavailable("no host in this test");
+    });
+  }
+
+ private:
+  fs::path folder_;
+};
+
+// Decided from the file alone, before any host opens, with --verify or without.
+TEST_F(RecordedRun, EachFileThatIsNoPlayableRecordingEndsWithItsStatus) {
+  const Recording recording = golden();
+  const Bytes good = encode(recording);
+  Bytes flipped = good;
+  flipped[good.size() - 6] ^= 0x10;
+  Bytes newer = good;
+  newer[4] = static_cast<char>(RecordingHeader::kFormatVersion + 1);  // just after the magic
+  Recording otherMachine = recording;
+  otherMachine.header.costs.perCount += 1;
+  fs::create_directories(path("a folder"));
+  const struct {
+    std::string file;
+    int status;  // as the help lists it
+  } cases[] = {
+      {write("text.kvr", "hello, world\n"), 4},
+      {write("cut.kvr", good.substr(0, good.size() - 3)), 6},
+      {write("flipped.kvr", flipped), 6},
+      {write("newer.kvr", newer), 7},
+      {write("other.kvr", encode(otherMachine)), 7},
+      {path("missing.kvr"), 3},
+      {path("a folder"), 3},
+  };
+  for (const auto& c : cases) {
+    for (const bool verify : {false, true}) {
+      SCOPED_TRACE(c.file + (verify ? " --verify" : ""));
+      CommandLine line;
+      line.replay = c.file;
+      line.verify = verify;
+      EXPECT_EQ(runWithoutAHost(line), c.status);
+    }
+  }
+}
+
+// A recording whose game goes on where it ended, or reads the clock once more than was
+// recorded: the playback ends there with status 1, on a host and checked with no display.
+TEST_F(RecordedRun, APlaybackThatGoesAnotherWayEndsWithStatusOne) {
+  const Recording recording = golden();
+  ASSERT_TRUE(recording.ending.has_value());
+  ASSERT_FALSE(recording.input.clockReads.empty());
+  Recording endsEarlier = recording;
+  endsEarlier.input.steps -= 1000;
+  Recording clockReadFewer = recording;
+  clockReadFewer.input.clockReads.pop_back();
+  const struct {
+    const char* name;
+    const Recording* played;
+    const char* says;
+  } cases[] = {
+      {"ends earlier", &endsEarlier, "goes on past its recorded ending"},
+      {"a clock read fewer", &clockReadFewer, "reads the clock more often than recorded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::FakeHost host;
+    VerifyResult checked;
+    Session session;
+    session.playback = c.played;
+    session.checked = &checked;
+    const Ending ending = playSession(host, session);
+    EXPECT_EQ(ending.playbackEnded, PlaybackEnded::Why::kDiverged);
+    EXPECT_EQ(ending.status, 1);
+    EXPECT_FALSE(checked.matches);
+    const VerifyResult result = verify(*c.played);
+    EXPECT_FALSE(result.matches);
+    EXPECT_NE(result.line.find(c.says), std::string::npos) << result.line;
+    EXPECT_EQ(checked.line, result.line);
+
+    // The same through the program: played on a host, and with --verify.
+    CommandLine line;
+    line.replay = write("diverges.kvr", encode(*c.played));
+    EXPECT_EQ(runProgram(line, [] { return std::make_unique<test_support::FakeHost>(); }), 1);
+    line.verify = true;
+    EXPECT_EQ(runWithoutAHost(line), 1);
+  }
+}
+
+}  // namespace
+}  // namespace korvald

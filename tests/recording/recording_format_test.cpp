@@ -1,0 +1,234 @@
+// The recording format's edges: a file cut anywhere, values out of range behind a right
+// checksum, and numbers at the edges of their bytes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "recording/recording.h"
+
+namespace korvald {
+namespace {
+
+RecordingHeader aHeader() {
+  return {RecordingHeader::kFormatVersion, "1.1.0", kPeriodMachine};
+}
+
+// An ending with something in every field.
+RecordedEnding anEnding() {
+  RecordedEnding ending;
+  ending.status = 0;
+  ending.emulatedNanoseconds = 73'450'000'000;
+  ending.points = 120;
+  ending.level = 2;
+  ending.lives = 1;
+  ending.screenChecksum = 0xC0FFEE42;
+  return ending;
+}
+
+DecodeError errorOf(const std::variant<Recording, DecodeFailure>& decoded) {
+  return std::get<DecodeFailure>(decoded).error;
+}
+
+// A file as the game writes it, cut after any byte: the header alone and each block's end
+// are interrupted recordings of the game up to there (the last the whole game); anywhere
+// else it is truncated, never taken for corrupted.
+TEST(RecordingFormat, AFileCutAnywhereIsTruncatedOrTheGameUpToABlocksEnd) {
+  struct End {
+    std::size_t size;
+    Recording recording;
+  };
+  Recorder recorder(aHeader());
+  Bytes file = recorder.header();
+  std::vector<End> ends = {{file.size(), recorder.recording()}};
+  const auto block = [&](std::uint64_t steps) {
+    file += recorder.takeBlock(steps);
+    ends.push_back({file.size(), recorder.recording()});
+  };
+  recorder.clockRead(4'500'000);
+  recorder.keyQueued(3, "c");
+  block(1000);
+  recorder.keyQueued(10, std::string("\0H", 2));  // an arrow key's scan code
+  recorder.clockRead(8'639'990);
+  recorder.clockRead(5);  // midnight has passed
+  block(5000);
+  block(9000);  // no events: steps alone
+  recorder.keyQueued(20, " ");
+  recorder.finish(12'000, anEnding());
+  block(12'000);
+  ASSERT_EQ(ends.size(), 5u);
+
+  std::size_t next = 0;  // the next block's end
+  for (std::size_t size = 0; size <= file.size(); ++size) {
+    SCOPED_TRACE("the first " + std::to_string(size) + " of " + std::to_string(file.size()) +
+                 " bytes");
+    const auto decoded = decode(file.substr(0, size));
+    if (next < ends.size() && size == ends[next].size) {
+      ASSERT_TRUE(std::holds_alternative<Recording>(decoded))
+          << std::get<DecodeFailure>(decoded).detail;
+      EXPECT_EQ(std::get<Recording>(decoded), ends[next].recording);
+      ++next;
+    } else {
+      ASSERT_TRUE(std::holds_alternative<DecodeFailure>(decoded));
+      EXPECT_EQ(errorOf(decoded), DecodeError::kTruncated)
+          << std::get<DecodeFailure>(decoded).detail;
+    }
+  }
+  EXPECT_EQ(next, ends.size());
+  // The header alone: an interrupted game with no input; the whole file: the game.
+  EXPECT_EQ(ends.front().recording.input, MachineInput{});
+  EXPECT_FALSE(ends.front().recording.ending.has_value());
+  EXPECT_EQ(ends.back().recording, recorder.recording());
+}
+
+// Values the encoder writes faithfully, behind right checksums: only those in range are taken.
+TEST(RecordingFormat, ValuesOutOfRangeAreRefusedBehindARightChecksum) {
+  constexpr std::int64_t kDay = 8'640'000;  // hundredths of a second
+  const struct {
+    const char* name;
+    std::vector<std::int64_t> clockReads;
+    std::string key;  // "" for none
+    bool keyed;
+    bool taken;
+  } cases[] = {
+      {"the day's last hundredth", {kDay - 1}, "", false, true},
+      {"midnight, then its last hundredth", {0, kDay - 1, 0}, "", false, true},
+      {"a whole day", {kDay}, "", false, false},
+      {"a whole day after one in range", {kDay - 1, kDay}, "", false, false},
+      {"a key of 8 bytes", {}, "\x1b[15;5~x", true, true},
+      {"a key of 9 bytes", {}, "\x1b[15;5~xy", true, false},
+      {"a key of no bytes", {}, "", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recording recording{aHeader(), {}, {}, anEnding()};
+    recording.input.clockReads = c.clockReads;
+    if (c.keyed) recording.input.keys.push_back({4, c.key});
+    recording.input.steps = 100;
+    const auto decoded = decode(encode(recording));
+    if (c.taken) {
+      ASSERT_TRUE(std::holds_alternative<Recording>(decoded))
+          << std::get<DecodeFailure>(decoded).detail;
+      EXPECT_EQ(std::get<Recording>(decoded), recording);
+    } else {
+      ASSERT_TRUE(std::holds_alternative<DecodeFailure>(decoded));
+      EXPECT_EQ(errorOf(decoded), DecodeError::kCorrupted);
+    }
+  }
+}
+
+// Every field at the edges of a varint's bytes, and at its largest: each comes back as it
+// was, in the fewest bytes.
+TEST(RecordingFormat, NumbersAtTheEdgesOfTheirBytesComeBackAsTheyWere) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  // Steps and key moments share their first byte with a tag: 60 bits are theirs.
+  constexpr std::uint64_t kLargestCount = (std::uint64_t{1} << 60) - 1;
+  const auto base = [] {
+    Recording recording{aHeader(), {}, {}, anEnding()};
+    recording.input.steps = 100;
+    return recording;
+  };
+  const auto roundTrips = [](const Recording& recording) {
+    const auto decoded = decode(encode(recording));
+    if (!std::holds_alternative<Recording>(decoded)) {
+      return testing::AssertionFailure() << std::get<DecodeFailure>(decoded).detail;
+    }
+    if (std::get<Recording>(decoded) != recording) {
+      return testing::AssertionFailure() << "decoded to another recording";
+    }
+    return testing::AssertionSuccess();
+  };
+
+  for (const std::uint64_t count :
+       {std::uint64_t{0}, std::uint64_t{7}, std::uint64_t{8}, std::uint64_t{127},
+        std::uint64_t{128}, std::uint64_t{16'384}, kLargestCount}) {
+    SCOPED_TRACE("a count of " + std::to_string(count));
+    Recording steps = base();
+    steps.input.steps = count;
+    EXPECT_TRUE(roundTrips(steps)) << "steps";
+    Recording keys = base();
+    keys.input.keys = {{count, "4"}, {count, std::string("\0K", 2)}};
+    EXPECT_TRUE(roundTrips(keys)) << "key moments";
+  }
+  Recording keys = base();
+  keys.input.keys = {
+      {7, "4"}, {8, "6"}, {127, " "}, {128, "4"}, {kLargestCount, "q"}, {2 * kLargestCount, "1"}};
+  EXPECT_TRUE(roundTrips(keys)) << "key moments in one recording";
+
+  for (const std::int64_t value :
+       {std::int64_t{0}, std::int64_t{63}, std::int64_t{64}, std::int64_t{-64}, std::int64_t{-65},
+        std::int64_t{127}, std::int64_t{128}, kMax, kMax - 1, kMin, kMin + 1}) {
+    SCOPED_TRACE(value);
+    for (std::int64_t RecordedEnding::*field :
+         {&RecordedEnding::points, &RecordedEnding::level, &RecordedEnding::lives}) {
+      Recording recording = base();
+      recording.ending.value().*field = value;
+      EXPECT_TRUE(roundTrips(recording));
+    }
+    if (value >= 0) {
+      Recording recording = base();
+      recording.ending->emulatedNanoseconds = value;
+      EXPECT_TRUE(roundTrips(recording)) << "nanoseconds";
+    }
+  }
+  for (const int status : {0, 1, 63, 64, 127, 128, 255, -1, std::numeric_limits<int>::max(),
+                           std::numeric_limits<int>::min()}) {
+    Recording recording = base();
+    recording.ending->status = status;
+    recording.ending->fromOutside = status != 0;
+    EXPECT_TRUE(roundTrips(recording)) << "status " << status;
+  }
+  for (const std::uint32_t checksum : {0u, 127u, 128u, 0xFFFFFFFFu}) {
+    Recording recording = base();
+    recording.ending->screenChecksum = checksum;
+    EXPECT_TRUE(roundTrips(recording)) << "screen checksum " << checksum;
+  }
+
+  // The bytes each takes: 7 bits a byte, none more than it needs.
+  Recording none = base();
+  none.ending->emulatedNanoseconds = 0;
+  none.ending->points = 0;
+  const std::size_t zero = encode(none).size();
+  const struct {
+    std::int64_t nanoseconds;
+    std::size_t bytes;
+  } sizes[] = {{0, 1}, {127, 1}, {128, 2}, {16'383, 2}, {16'384, 3}, {kMax >> 7, 8}, {kMax, 9}};
+  for (const auto& s : sizes) {
+    Recording recording = none;
+    recording.ending->emulatedNanoseconds = s.nanoseconds;
+    EXPECT_EQ(encode(recording).size() - zero + 1, s.bytes) << s.nanoseconds << " nanoseconds";
+  }
+  Recording mostNegative = none;
+  mostNegative.ending->points = kMin;  // zigzag-coded: all 64 bits set
+  EXPECT_EQ(encode(mostNegative).size() - zero + 1, 10u);
+}
+
+// A number of more than 64 bits behind a right checksum is refused, not wrapped.
+TEST(RecordingFormat, ANumberOfMoreThan64BitsIsRefused) {
+  Recording recording{aHeader(), {}, {}, anEnding()};
+  recording.ending->points = std::numeric_limits<std::int64_t>::min();
+  const Bytes good = encode(recording);
+  const std::string allBits("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01", 10);
+  const std::size_t at = good.find(allBits);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(good.find(allBits, at + 1), std::string::npos);
+  for (const char last : {'\x02', '\x7F', '\x81'}) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(last)));
+    Bytes bytes = good;
+    bytes[at + 9] = last;
+    // The block's checksum made right again: it is the whole file's before it.
+    const std::uint32_t crc = crc32(std::string_view(bytes).substr(0, bytes.size() - 4));
+    for (int i = 0; i < 4; ++i) {
+      bytes[bytes.size() - 4 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+    }
+    const auto decoded = decode(bytes);
+    ASSERT_TRUE(std::holds_alternative<DecodeFailure>(decoded));
+    EXPECT_EQ(errorOf(decoded), DecodeError::kCorrupted);
+  }
+}
+
+}  // namespace
+}  // namespace korvald
