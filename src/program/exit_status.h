@@ -10,7 +10,8 @@ namespace korvald::exit_status {
 inline constexpr int kNoHost = 1;
 // A command line the program does not understand.
 inline constexpr int kUsage = 2;
-// --replay FILE --verify: the playback does not match its recording (shares 1 with kNoHost).
+// --replay FILE, with --verify or not: the playback does not match its recording (shares 1
+// with kNoHost).
 inline constexpr int kRecordingDiffers = 1;
 // The recording's file cannot be read (--replay), or made (--record: said at the start).
 inline constexpr int kUnreadableRecording = 3;

@@ -95,9 +95,19 @@ int runProgram(const CommandLine& line, const HostOpener& openHost) {
     session.recorder = &*recorder;
     session.atFrame = [&](Recorder& r, std::uint64_t steps) { file->atFrame(r, steps); };
   }
-  if (playback) session.playback = &*playback;
+  VerifyResult checked;
+  if (playback) {
+    session.playback = &*playback;
+    session.checked = &checked;
+  }
 
-  const Ending ending = playOnOpenedHost(openHost, session);
+  Ending ending = playOnOpenedHost(openHost, session);
+  // A playback that went another way ends with the line --verify would print, which names
+  // where it first differs, and --verify's status.
+  if (!checked.line.empty() && !checked.matches) {
+    ending.message = "korvald: " + shownName + ": " + checked.line;
+    ending.status = exit_status::kRecordingDiffers;
+  }
   // A playback stopped or run out leaves an interrupted recording: what was played.
   if (file) file->finish(*recorder);
   said(ending);

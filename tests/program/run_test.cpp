@@ -135,5 +135,43 @@ TEST_F(RecordedRun, APlaybackThatGoesAnotherWayEndsWithStatusOne) {
   }
 }
 
+// A playback on a host that plays to its end but not as recorded (another ending, or a
+// screen at a checkpoint that was another) ends with --verify's status and, last, its line,
+// which names where it first differs; one that matches says nothing.
+TEST_F(RecordedRun, APlaybackThatDiffersSaysWhereInVerifysLineAndEndsWithOne) {
+  const Recording recording = golden();
+  ASSERT_TRUE(recording.ending.has_value());
+  Recording otherLives = recording;
+  otherLives.ending->lives += 1;
+  Recording otherScreen = recording;
+  otherScreen.header.formatVersion = RecordingHeader::kFormatVersion;
+  otherScreen.checkpoints = {0x12345678};  // the screen at 0:10
+  const struct {
+    const char* name;
+    const Recording* played;
+    int status;
+    const char* says;  // "" for nothing said
+  } cases[] = {
+      {"as recorded", &recording, 0, ""},
+      {"other lives", &otherLives, 1, ": differs: its lives are"},
+      {"other screen", &otherScreen, 1, ": differs from 0:00.00 on: the screen at 0:10."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandLine line;
+    line.replay = write("played.kvr", encode(*c.played));
+    testing::internal::CaptureStderr();
+    const int status = runProgram(line, [] { return std::make_unique<test_support::FakeHost>(); });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status);
+    if (*c.says == 0) {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_EQ(said, "korvald: " + line.replay + ": " + verify(*c.played).line + "\n");
+      EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvald
