@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "fake_host.h"
 #include "program/recording_file.h"
@@ -100,10 +99,11 @@ TEST(Session, APlaybackThatGoesAstrayIsNamedFromTheTenSecondsWhereItsScreenFirst
   ASSERT_TRUE(std::holds_alternative<Recording>(decoded));
   const VerifyResult result = verify(std::get<Recording>(decoded));
   EXPECT_FALSE(result.matches);
-  EXPECT_TRUE(
-      std::regex_search(result.line, std::regex(": differs from 0:50\\.[0-9]{2} on: the screen at "
-                                                "1:00\\.[0-9]{2} is not the one recorded$")))
-      << result.line;
+  // "... played: differs from 0:50.01 on: the screen at 1:00.01 is not the one recorded"
+  const std::size_t from = result.line.find(": differs from 0:50.");
+  ASSERT_NE(from, std::string::npos) << result.line;
+  EXPECT_EQ(result.line.substr(from + 22, 24), " on: the screen at 1:00.") << result.line;
+  EXPECT_TRUE(result.line.ends_with(" is not the one recorded")) << result.line;
   // A playback on a host ends with the same line, as the page and the terminal show it.
   FakeHost host;
   VerifyResult checked;
