@@ -223,9 +223,11 @@ Ending playAt(Host& host, const Session& session, int speed) {
 }
 
 // The machine alone: nothing shown, no keys, no time passing, so that a playback runs as
-// fast as the CPU goes.
+// fast as the CPU goes. Its one frame a second only keeps the console's visits short: the
+// game does not depend on when frames come.
 class NoDisplay final : public Host {
  public:
+  int framesPerSecond() const override { return 1; }
   bool present(const Screen&) override { return false; }
   void wait(std::int64_t, std::vector<HostEvent>&) override {}
   void soundTone(int, int) override {}
