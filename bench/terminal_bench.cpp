@@ -197,7 +197,7 @@ std::optional<double> cpuSecondsOf(pid_t pid) {
     TerminalHost host;
     if (recordTo != nullptr) {
       Recorder recorder(thisProgramsHeader());
-      RecordingFile file(recordTo);
+      RecordingFile file(recordTo, recorder.header());
       Session session;
       session.recorder = &recorder;
       session.atFrame = [&](Recorder& r, std::uint64_t steps) { file.atFrame(r, steps); };

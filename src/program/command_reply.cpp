@@ -8,16 +8,13 @@
 #include "program/exit_status.h"
 
 namespace korvald {
-namespace {
 
-// Writes `text` on standard output and closes it, so that an error of the last write (the
-// buffer goes out only then) is seen too; `what` names the text in the error's line.
-int writeOut(const std::string& text, const char* what) {
+int writeOut(const std::string& text, const char* what, bool thenClose) {
   errno = 0;
   std::fputs(text.c_str(), stdout);
   const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
   const int error = errno;
-  if (std::fclose(stdout) == 0 && flushed) return exit_status::kSuccess;
+  if ((!thenClose || std::fclose(stdout) == 0) && flushed) return exit_status::kSuccess;
   const int reason = flushed ? errno : error;
   if (reason != 0) {
     std::fprintf(stderr, "korvald: cannot write the %s: %s\n", what, std::strerror(reason));
@@ -27,14 +24,12 @@ int writeOut(const std::string& text, const char* what) {
   return exit_status::kNoHost;
 }
 
-}  // namespace
-
 std::optional<int> replyWithoutPlaying(const CommandLine& line, Features features) {
   switch (line.action) {
     case CommandLine::Action::kShowHelp:
-      return writeOut(helpText(features), "help");
+      return writeOut(helpText(features), "help", true);
     case CommandLine::Action::kShowVersion:
-      return writeOut(versionText() + "\n", "version");
+      return writeOut(versionText() + "\n", "version", true);
     case CommandLine::Action::kRefuse:
       std::fprintf(stderr, "%s\n", refusalText(line, features).c_str());
       return exit_status::kUsage;

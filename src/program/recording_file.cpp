@@ -6,22 +6,44 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace korvald {
 
-RecordingFile::RecordingFile(std::string name, std::chrono::steady_clock::duration leastInterval)
+RecordingFile::RecordingFile(std::string name, const Bytes& header,
+                             std::chrono::steady_clock::duration leastInterval, WriteCall write)
     : name_(std::move(name)),
       partName_(name_ + ".part"),
+      write_(write),
       leastInterval_(leastInterval),
       lastWrite_(std::chrono::steady_clock::now()) {
+  // NAME is replaced at the end only if it is a file, or nothing: never a folder, a device
+  // or a link someone put there.
+  struct stat there {};
+  if (::lstat(name_.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
+    fail(std::string(S_ISDIR(there.st_mode) ? "it is a folder" : "it is not a regular file"), 0);
+    return;
+  }
   // O_EXCL: never over a file that is there (another game's, or one left by a crash);
-  // O_NOFOLLOW: never through a link someone put in its place.
+  // O_NOFOLLOW: never through a link.
   descriptor_ =
       ::open(partName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (descriptor_ < 0) {
     fail("cannot create " + printableName(partName_), errno);
+    return;
   }
+  int error = 0;
+  if (!writeAll(descriptor_, header, 0, error)) {
+    // Not even the header: the file is no use, and would only block the next game's.
+    ::close(descriptor_);
+    descriptor_ = -1;
+    ::unlink(partName_.c_str());
+    fail("writing " + printableName(partName_), error);
+    return;
+  }
+  written_ = header.size();
 }
 
 RecordingFile::~RecordingFile() {
@@ -34,56 +56,82 @@ void RecordingFile::fail(const std::string& what, int error) {
   if (error != 0) problem_ += std::string(": ") + std::strerror(error);
 }
 
-void RecordingFile::append(const Bytes& bytes) {
-  if (descriptor_ < 0 || !problem_.empty() || bytes.empty()) return;
+bool RecordingFile::writeAll(int descriptor, const Bytes& bytes, std::uint64_t at, int& error) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t count = ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(written_ + done));
+    const ssize_t count =
+        write_(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
-      const int error = count < 0 ? errno : ENOSPC;
-      // A block half written would spoil the file: it goes back to its last valid end.
-      if (::ftruncate(descriptor_, static_cast<off_t>(written_)) != 0) {
-        // Nothing more to be done; the problem below is said at the end.
-      }
-      fail("writing " + printableName(partName_), error);
-      return;
+      error = count < 0 ? errno : ENOSPC;
+      return false;
     }
     done += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+void RecordingFile::append(const Bytes& bytes) {
+  if (descriptor_ < 0 || !problem_.empty() || bytes.empty()) return;
+  int error = 0;
+  if (!writeAll(descriptor_, bytes, written_, error)) {
+    // A block half written would spoil the file: it goes back to its last valid end.
+    if (::ftruncate(descriptor_, static_cast<off_t>(written_)) != 0) {
+      // Nothing more to be done; the problem below is said at the end.
+    }
+    fail("writing " + printableName(partName_), error);
+    return;
   }
   written_ += bytes.size();
 }
 
 void RecordingFile::atFrame(Recorder& recorder, std::uint64_t steps) {
   const auto now = std::chrono::steady_clock::now();
-  if (written_ == 0) {
-    append(recorder.header());
-  } else if (now - lastWrite_ < leastInterval_) {
-    return;
-  }
+  if (now - lastWrite_ < leastInterval_) return;
   lastWrite_ = now;
   append(recorder.takeBlock(steps));
 }
 
-void RecordingFile::finish(const Recorder& recorder) {
-  if (descriptor_ < 0 || !problem_.empty()) return;
-  const Bytes whole = encode(recorder.recording());
-  // The compact form in place of the blocks: one header, one block.
-  written_ = 0;
-  append(whole);
+bool RecordingFile::finishCompact(const Bytes& whole) {
+  // A file of its own beside NAME, so that NAME.part stays whole until NAME is.
+  std::string temporary = name_ + ".XXXXXX";
+  const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (descriptor < 0) return false;
+  int error = 0;
+  const bool written = ::fchmod(descriptor, 0644) == 0 && writeAll(descriptor, whole, 0, error) &&
+                       ::fsync(descriptor) == 0;
+  if (::close(descriptor) != 0 || !written || ::rename(temporary.c_str(), name_.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+void RecordingFile::finish(Recorder& recorder) {
+  if (descriptor_ < 0) return;
+  if (finishCompact(encode(recorder.recording()))) {
+    // The whole game is in NAME: a block that failed on the way is no loss.
+    ::close(descriptor_);
+    descriptor_ = -1;
+    ::unlink(partName_.c_str());
+    problem_.clear();
+    finished_ = true;
+    return;
+  }
+  // The blocks then, with the last one, if they are whole so far.
+  append(recorder.takeBlock(0));
   if (!problem_.empty()) return;
-  if (::ftruncate(descriptor_, static_cast<off_t>(whole.size())) != 0) {
+  if (::fsync(descriptor_) != 0) {
     fail("writing " + printableName(partName_), errno);
-  } else if (::fsync(descriptor_) != 0) {
+    return;
+  }
+  const int closed = ::close(descriptor_);
+  descriptor_ = -1;
+  finished_ = true;
+  if (closed != 0) {
     fail("writing " + printableName(partName_), errno);
-  } else if (::close(descriptor_) != 0) {
-    descriptor_ = -1;
-    fail("writing " + printableName(partName_), errno);
-  } else {
-    descriptor_ = -1;
-    if (::rename(partName_.c_str(), name_.c_str()) != 0)
-      fail("naming " + printableName(partName_), errno);
+  } else if (::rename(partName_.c_str(), name_.c_str()) != 0) {
+    fail("naming " + printableName(partName_), errno);
   }
 }
 

@@ -1,10 +1,17 @@
 #pragma once
 // A recording written as the game goes: into NAME.part beside NAME (made anew, never through
-// a link), a block at least once a second, renamed to NAME once the game has ended. A game
-// that dies on the way leaves NAME.part, a valid recording of what was played; NAME itself
-// is never touched before the end. Failures are kept to be said at the end: the game goes on.
+// a link), its header at once and a block at least once a second, then named NAME once the
+// game has ended. A game that dies on the way leaves NAME.part, a valid recording of what was
+// played; NAME itself is never touched before the end, and at the end only replaced whole.
+// A file that cannot be made is said before the game (problem() at once); a failure later
+// (a full disk) is kept to be said at the end, and the game goes on. What was valid in
+// NAME.part stays valid whatever fails, and nothing empty is left behind.
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "recording/reading.h"
@@ -14,28 +21,43 @@ namespace korvald {
 
 class RecordingFile {
  public:
-  // A block at most once every `leastInterval` of real time (0: at every frame).
-  explicit RecordingFile(std::string name, std::chrono::steady_clock::duration leastInterval =
-                                               std::chrono::seconds(1));
+  // Every write of the file's bytes goes through this: ::pwrite, or a test's.
+  using WriteCall =
+      std::function<ssize_t(int descriptor, const void* bytes, std::size_t count, off_t at)>;
+
+  // Makes NAME.part and writes `header` (Recorder::header()) into it. A block at most once
+  // every `leastInterval` of real time (0: at every frame).
+  RecordingFile(std::string name, const Bytes& header,
+                std::chrono::steady_clock::duration leastInterval = std::chrono::seconds(1),
+                WriteCall write = ::pwrite);
   ~RecordingFile();
   RecordingFile(const RecordingFile&) = delete;
   RecordingFile& operator=(const RecordingFile&) = delete;
 
+  // False when NAME.part could not be made and written to: problem() says why, and
+  // nothing is left behind.
+  bool made() const { return descriptor_ >= 0 || finished_; }
   // Appends what the recorder has gathered when the least interval has passed since the
   // last time.
   void atFrame(Recorder& recorder, std::uint64_t steps);
-  // Writes the whole recording compactly, and names it NAME.
-  void finish(const Recorder& recorder);
+  // Writes the whole recording compactly into a file of its own and names it NAME; if that
+  // cannot be written, the last block into NAME.part, which is then named NAME.
+  void finish(Recorder& recorder);
   // "" while all is well; else one line: "korvald: cannot write the recording NAME: ...".
   const std::string& problem() const { return problem_; }
 
  private:
+  // Writes `bytes` at `at`, all of them; false (with `error` set) when it cannot.
+  bool writeAll(int descriptor, const Bytes& bytes, std::uint64_t at, int& error);
   void append(const Bytes& bytes);
+  bool finishCompact(const Bytes& whole);
   void fail(const std::string& what, int error);
 
   std::string name_;
   std::string partName_;
+  WriteCall write_;
   int descriptor_ = -1;
+  bool finished_ = false;
   std::uint64_t written_ = 0;  // bytes that make a valid file
   std::chrono::steady_clock::duration leastInterval_;
   std::chrono::steady_clock::time_point lastWrite_;

@@ -1,10 +1,12 @@
 #include "program/run.h"
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "program/command_reply.h"
 #include "program/exit_status.h"
 #include "program/recording_file.h"
 #include "program/session.h"
@@ -80,8 +82,11 @@ int runProgram(const CommandLine& line, const HostOpener& openHost) {
   }
   if (line.verify) {
     const VerifyResult result = verify(*playback);
-    std::printf("%s: %s\n", shownName.c_str(), result.line.c_str());
-    if (std::fflush(stdout) != 0) return exit_status::kNoHost;
+    // A line that could not be written is no answer: said, with standard output's status.
+    if (const int status = writeOut(shownName + ": " + result.line + "\n", "result of the check");
+        status != exit_status::kSuccess) {
+      return status;
+    }
     return result.matches ? exit_status::kSuccess : exit_status::kRecordingDiffers;
   }
 
@@ -91,7 +96,14 @@ int runProgram(const CommandLine& line, const HostOpener& openHost) {
   if (!line.record.empty()) {
     // A playback recorded again is the same game, kept in the form it came in.
     recorder.emplace(playback ? playback->header : thisProgramsHeader());
-    file.emplace(line.record);
+    // A recording's write past the file-size limit fails as a full disk does (EFBIG), where
+    // the signal would end the game at once and leave the terminal raw.
+    std::signal(SIGXFSZ, SIG_IGN);
+    file.emplace(line.record, recorder->header());
+    if (!file->made()) {  // said before the game, which is not played
+      std::fprintf(stderr, "%s\n", file->problem().c_str());
+      return exit_status::kUnreadableRecording;
+    }
     session.recorder = &*recorder;
     session.atFrame = [&](Recorder& r, std::uint64_t steps) { file->atFrame(r, steps); };
   }

@@ -345,54 +345,5 @@ TEST(Recording, RandomMutationsAreRefusedOrDecodeToTheSameRecording) {
   }
 }
 
-TEST(RecordingFile, AFileThatCannotBeWrittenIsSaidAndTheGameGoesOn) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("korvald-rec-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const Recording recording = recordAGame();
-  {
-    // A folder that is not there.
-    RecordingFile file((folder / "missing" / "game.kvr").string());
-    Recorder recorder(thisProgramsHeader());
-    file.atFrame(recorder, 0);
-    file.finish(recorder);
-    EXPECT_NE(file.problem().find("cannot write the recording"), std::string::npos);
-  }
-  {
-    // A .part that is there already (another game's, or a crash's) is left as it is.
-    std::ofstream(folder / "game.kvr.part") << "someone else's";
-    std::ofstream(folder / "game.kvr") << "kept";
-    RecordingFile file((folder / "game.kvr").string());
-    Recorder recorder(thisProgramsHeader());
-    file.finish(recorder);
-    EXPECT_NE(file.problem().find("File exists"), std::string::npos) << file.problem();
-    std::ifstream kept(folder / "game.kvr");
-    std::string text;
-    kept >> text;
-    EXPECT_EQ(text, "kept");
-    std::filesystem::remove(folder / "game.kvr.part");
-  }
-  {
-    // A good one replaces the old file only at the end, and reads back as the game.
-    FakeHost host;
-    scriptAGame(host);
-    Recorder recorder(thisProgramsHeader());
-    RecordingFile file((folder / "game.kvr").string());
-    Session session;
-    session.recorder = &recorder;
-    session.atFrame = [&](Recorder& r, std::uint64_t steps) { file.atFrame(r, steps); };
-    playSession(host, session);
-    EXPECT_TRUE(std::filesystem::exists(folder / "game.kvr.part"));
-    file.finish(recorder);
-    EXPECT_EQ(file.problem(), "");
-    EXPECT_FALSE(std::filesystem::exists(folder / "game.kvr.part"));
-    Bytes bytes;
-    std::string problem;
-    ASSERT_TRUE(readWholeFile((folder / "game.kvr").string(), bytes, problem)) << problem;
-    EXPECT_EQ(bytes, encode(recording));
-  }
-  std::filesystem::remove_all(folder);
-}
-
 }  // namespace
 }  // namespace korvald

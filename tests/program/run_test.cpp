@@ -173,5 +173,20 @@ TEST_F(RecordedRun, APlaybackThatDiffersSaysWhereInVerifysLineAndEndsWithOne) {
   }
 }
 
+// A recording that cannot be made is said before any host opens, with status 3.
+TEST_F(RecordedRun, ARecordingThatCannotBeMadeIsRefusedBeforeTheGame) {
+  fs::create_directories(path("a folder"));
+  for (const std::string& name : {path("missing/game.kvr"), path("a folder")}) {
+    SCOPED_TRACE(name);
+    CommandLine line;
+    line.record = name;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runWithoutAHost(line), 3);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("korvald: cannot write the recording ", 0), 0u) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+  }
+}
+
 }  // namespace
 }  // namespace korvald

@@ -81,11 +81,16 @@ TEST(CommandLineEndToEnd, VersionAndHelpPrintOnStandardOutputAndExitZero) {
   EXPECT_EQ(help.err, "");
 }
 
-// As the core tools do: a help or version that could not be written is no success.
+// As the core tools do: a help, a version or a check's line that could not be written is no
+// success, and is not taken for "does not match" either.
 TEST(CommandLineEndToEnd, AFullStandardOutputGetsOneLineOnStandardErrorAndStatusOne) {
-  for (const char* option : {"--help", "--version"}) {
-    SCOPED_TRACE(option);
-    const Outcome run = runKorvald({option}, "/dev/full");
+  const std::string golden =
+      std::string(KORVALD_SOURCE_DIR) + "/tests/recordings/quit-question.kvr";
+  const std::vector<std::vector<std::string>> lines = {
+      {"--help"}, {"--version"}, {"--replay", golden, "--verify"}};
+  for (const auto& arguments : lines) {
+    SCOPED_TRACE(arguments.front());
+    const Outcome run = runKorvald(arguments, "/dev/full");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("korvald: cannot write the ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(std::strerror(ENOSPC)), std::string::npos) << run.err;
