@@ -1,5 +1,7 @@
 #include "program/run.h"
 
+#include <signal.h>
+
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -32,13 +34,33 @@ int exitStatusOf(DecodeError error) {
   return exit_status::kDamagedRecording;
 }
 
+// From the moment the game has ended, further signals to end (a closing terminal sends
+// SIGHUP again; SIGTERMs in a row) wait: the program's last steps, the terminal given back
+// and the recording named, are not cut short. They never come through: the program ends
+// with the status of the first.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() = default;
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+  ~EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, number);
+    ::sigprocmask(SIG_BLOCK, &ending, nullptr);
+  }
+};
+
 // Opens a host, plays the session on it and gives the host back before anything is said;
 // an ending with status 1 when the host cannot be opened, 70 when it fails otherwise.
 Ending playOnOpenedHost(const HostOpener& openHost, const Session& session) {
   Ending ending;
   try {
     std::unique_ptr<Host> host = openHost();
-    ending = playSession(*host, session);
+    {
+      const EndingSignalsHeld held;  // from the game's end on, before the host is given back
+      ending = playSession(*host, session);
+    }
     host.reset();  // the display is given back before anything is said on standard error
     return ending;
   } catch (const HostUnavailable& error) {

@@ -653,5 +653,37 @@ TEST_F(TerminalEndToEnd, ARecordingOfAPlaybackIsTheSameGame) {
   EXPECT_FALSE(fs::exists(pane.path("again.kvr.part")));
 }
 
+// Signals to end that keep coming once the game has begun to end (a closing terminal sends
+// SIGHUP again; SIGTERMs in a row) cut nothing short: the recording is named, whole.
+TEST_F(TerminalEndToEnd, SignalsThatKeepComingAsTheGameEndsLoseNoRecording) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    Pane pane(80, 25);
+    const fs::path file = pane.path("game.kvr");
+    pane.startGame("--record " + quoted(file.string()));
+    ASSERT_TRUE(shows(pane, "Moniter Type:"));
+    pane.type("c");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a block or so
+    const pid_t pid = std::stoi(pane.file("pid"));
+    // A burst, until the game is gone: the first ends it, the rest land as it ends.
+    for (int sent = 0; sent < 40'000 && ::kill(pid, signal) == 0; ++sent) ::usleep(25);
+    EXPECT_EQ(pane.waitForStatus(), 128 + signal);
+    EXPECT_FALSE(fs::exists(pane.path("game.kvr.part")));
+    ASSERT_TRUE(fs::exists(file));
+    const std::string checked =
+        run(quoted(KORVALD_BINARY) + " --replay " + quoted(file.string()) + " --verify");
+    EXPECT_NE(checked.find("ended from outside (" + std::to_string(128 + signal) + ")"),
+              std::string::npos)
+        << checked;
+    EXPECT_NE(checked.find(": matches"), std::string::npos) << checked;
+    // Nothing else left in the folder of the recording: no file half made.
+    int others = 0;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+      if (entry.path().filename().string().starts_with("game.kvr.")) ++others;
+    }
+    EXPECT_EQ(others, 0);
+  }
+}
+
 }  // namespace
 }  // namespace korvald
