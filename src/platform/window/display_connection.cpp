@@ -42,11 +42,12 @@ std::optional<std::pair<int, int>> DisplayConnection::windowSize() const {
 
 #endif
 
-bool DisplayConnection::readable(int milliseconds) const {
+bool DisplayConnection::readable(int milliseconds, int alsoWatched) const {
   if (fd_ < 0) return false;
-  pollfd connection{fd_, POLLIN, 0};
+  pollfd watched[2] = {{fd_, POLLIN, 0}, {alsoWatched, POLLIN, 0}};
   // Interrupted, it says nothing came: the host looks again all the same.
-  return ::poll(&connection, 1, milliseconds) > 0;
+  return ::poll(watched, alsoWatched >= 0 ? 2 : 1, milliseconds) > 0 &&
+         (watched[0].revents & POLLIN) != 0;
 }
 
 }  // namespace korvald

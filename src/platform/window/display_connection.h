@@ -19,8 +19,9 @@ class DisplayConnection {
   // nothing: those that came in with the replies of SDL's calls to the display since it last
   // took events, which wait in Xlib's buffers. Costs a read of the connection at most.
   bool holdsEvents() const;
-  // Waits up to `milliseconds` (-1: without end) for something to read on the connection.
-  bool readable(int milliseconds) const;
+  // Waits up to `milliseconds` (-1: without end) for something to read on the connection,
+  // or on `alsoWatched` (a descriptor of the host's own; -1 for none).
+  bool readable(int milliseconds, int alsoWatched = -1) const;
   // The window's size on the display. With no window manager a full-screen request changes
   // SDL's idea of the size, not the window.
   std::optional<std::pair<int, int>> windowSize() const;

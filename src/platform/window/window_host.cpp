@@ -48,7 +48,7 @@ bool takesPictureAsIs(const SDL_Surface* surface) {
 }  // namespace
 
 WindowHost::WindowHost(Options options) : display_(kVgaRomFont, monotonicNanoseconds()) {
-  // A signal ends the program as it would any other; SDL would make it a closed window.
+  // Signals to end are the host's own (endingSignals_): SDL would make them a closed window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The picture reaches the window as a few small rectangles a frame: the display's own
@@ -211,6 +211,10 @@ void WindowHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) 
   for (bool looked = false;;) {
     const std::int64_t now = monotonicNanoseconds();
     if (display_.picture().blinks()) refresh(now);
+    if (const std::optional<int> number = endingSignals_.take()) {
+      events.push_back(HostEvent::end(exit_status::ofSignal(*number)));
+      break;
+    }
     // What SDL holds already, pushed or taken in before.
     takeEvents(events);
     if (events.size() > before) break;
@@ -231,8 +235,9 @@ void WindowHost::sleepUntil(std::int64_t now, std::int64_t until, std::vector<Ho
   if (connection_->open()) {
     // Sleeps on the display's connection: SDL looks only when it has something, since each
     // of its looks costs several reads of the connection, most of them finding nothing.
-    const bool ready = (talked_ && connection_->holdsEvents()) ||
-                       connection_->readable(waitMilliseconds(until - now));
+    const bool ready =
+        (talked_ && connection_->holdsEvents()) ||
+        connection_->readable(waitMilliseconds(until - now), endingSignals_.descriptor());
     talked_ = false;
     const std::int64_t woke = monotonicNanoseconds();
     if (ready || woke - lastPump_ >= kLongestWithoutPump) pump(woke);
@@ -247,8 +252,12 @@ void WindowHost::sleepUntil(std::int64_t now, std::int64_t until, std::vector<Ho
     pump(monotonicNanoseconds());
     return;
   }
+  // SDL's wait does not see the signals' pipe: it is looked at again after a tenth of a second.
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, waitMilliseconds(until - now))) takeEvents(events, &event);
+  if (SDL_WaitEventTimeout(&event,
+                           waitMilliseconds(std::min<std::int64_t>(until - now, kFrame * 7)))) {
+    takeEvents(events, &event);
+  }
   lastPump_ = monotonicNanoseconds();
 }
 

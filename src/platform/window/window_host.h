@@ -15,6 +15,7 @@
 #include "machine/vga_display.h"
 #include "machine/vga_raster.h"
 #include "platform/window/display_connection.h"
+#include "platform/window/ending_signals.h"
 #include "platform/window/keyboard.h"
 #include "platform/window/open_window.h"
 #include "platform/window/scaler.h"
@@ -78,6 +79,7 @@ class WindowHost final : public Host {
   Scaler scaler_;
   VgaDisplay display_;
   std::optional<DisplayConnection> connection_;
+  EndingSignals endingSignals_;  // a signal to end ends the game as a closed window does
   // The surface the picture was last drawn all over.
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;

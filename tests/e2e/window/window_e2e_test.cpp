@@ -258,5 +258,28 @@ TEST_F(WindowEndToEnd, ATerminalsRecordingPlaysBackInTheWindowToTheSameGame) {
   EXPECT_FALSE(fs::exists(display.path("again.kvr.part")));
 }
 
+// A signal to end the window's game ends it as the terminal's does: with 128 + n, and its
+// recording finished and named, an ending from outside that verifies.
+TEST_F(WindowEndToEnd, ASignalToEndKeepsTheRecording) {
+  for (const char* signal : {"TERM", "HUP"}) {
+    SCOPED_TRACE(signal);
+    Display display;
+    ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
+    const fs::path file = display.path("game.kvr");
+    ASSERT_TRUE(display.startGame("", "--record " + quoted(file.string())))
+        << "no window came up";
+    display.type("c");
+    std::this_thread::sleep_for(seconds(2));
+    ASSERT_TRUE(launch("kill -" + std::string(signal) + " " + firstLine(display.path("pid"))));
+    EXPECT_EQ(display.status(), std::string(signal) == "TERM" ? 143 : 129)
+        << fileBytes(display.path("errors"));
+    EXPECT_FALSE(fs::exists(display.path("game.kvr.part")));
+    const std::string checked =
+        run(quoted(KORVALD_BINARY) + " --replay " + quoted(file.string()) + " --verify");
+    EXPECT_NE(checked.find("ended from outside"), std::string::npos) << checked;
+    EXPECT_NE(checked.find(": matches"), std::string::npos) << checked;
+  }
+}
+
 }  // namespace
 }  // namespace korvald
