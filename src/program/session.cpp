@@ -115,11 +115,19 @@ std::string plural(std::int64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 || count == -1 ? one : many);
 }
 
-std::string summary(const std::optional<RecordedEnding>& ending, const Ending& played,
-                    std::int64_t nanoseconds) {
+// "its last 23 bytes were cut off" for a file cut inside a block; "" for one that was not.
+std::string cutText(const Recording& recording) {
+  if (recording.cutBytes == 0) return {};
+  return "its last " + plural(static_cast<std::int64_t>(recording.cutBytes), "byte", "bytes") +
+         (recording.cutBytes == 1 ? " was" : " were") + " cut off";
+}
+
+std::string summary(const Recording& recording, const Ending& played, std::int64_t nanoseconds) {
+  const std::optional<RecordedEnding>& ending = recording.ending;
   std::string how;
   if (!ending) {
-    how = "interrupted (no ending recorded)";
+    const std::string cut = cutText(recording);
+    how = "interrupted (no ending recorded" + (cut.empty() ? "" : "; " + cut) + ")";
   } else {
     how = std::string(ending->fromOutside ? "ended from outside" : "ended by itself") + " (" +
           std::to_string(ending->status) + ")";
@@ -189,7 +197,7 @@ VerifyResult checkedResult(const SessionObserver& observer, const Ending& played
   }
   VerifyResult result;
   result.matches = difference.empty();
-  result.line = summary(recording.ending, played, console.emulatedNanoseconds()) + ": " +
+  result.line = summary(recording, played, console.emulatedNanoseconds()) + ": " +
                 (result.matches ? "matches" : "differs" + difference);
   return result;
 }
@@ -206,6 +214,10 @@ Ending playAt(Host& host, const Session& session, int speed) {
   HostConsole console(host, session.playback ? session.playback->header.costs : kPeriodMachine,
                       observer ? &*observer : nullptr, options);
   Ending ending = playGame(console);
+  if (ending.playbackEnded == PlaybackEnded::Why::kRanOut && session.playback->cutBytes != 0) {
+    ending.message = "korvald: the recording ends here, before its game did (interrupted; " +
+                     cutText(*session.playback) + ")";
+  }
   if (session.recorder != nullptr) {
     if (ending.playbackEnded || ending.setAside) {
       session.recorder->takeBlock(console.steps());  // covers the game to where it stopped

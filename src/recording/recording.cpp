@@ -227,6 +227,31 @@ std::string readEvents(std::string_view payload, Recording& recording, bool& end
   return "a block has no end";
 }
 
+// What a recording's steps, clock reads and keys cannot be, whatever its checksums say: the
+// work of playing it back is bounded by its length, and that by kMostPlay. Every clock
+// step takes at least a console call's cost but the wait of a tone, which comes after the
+// call that starts it; every clock read and every key read is a step.
+std::string beyondWhatItHolds(const Recording& recording) {
+  const MachineInput& input = recording.input;
+  std::int64_t played = kMostPlayNanoseconds;
+  if (recording.ending) {
+    if (recording.ending->emulatedNanoseconds > kMostPlayNanoseconds) {
+      return "it lasts longer than a recording can (100 hours of play)";
+    }
+    played = recording.ending->emulatedNanoseconds;
+  }
+  const std::int64_t perCall = recording.header.costs.perCall;
+  if (perCall > 0 && input.steps > 2 * static_cast<std::uint64_t>(played / perCall) + 2) {
+    return recording.ending ? "it has more clock steps than its time played allows"
+                            : "it has more clock steps than 100 hours of play";
+  }
+  if (input.clockReads.size() > input.steps ||
+      (!input.keys.empty() && input.keys.back().keyReads > input.steps)) {
+    return "it has more clock and key reads than clock steps";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::uint32_t crc32(std::string_view bytes, std::uint32_t crc) {
@@ -329,12 +354,17 @@ std::variant<Recording, DecodeFailure> decode(std::string_view bytes, MachineCos
     if (ended) return failure(DecodeError::kCorrupted, "it goes on after its ending");
     const std::size_t start = reader.position();
     truncated = false;
-    if (!reader.varint(length, truncated)) return cutOrCorrupt(which.c_str());
-    if (length == 0 || length > kLongestBlock) {
+    const bool lengthRead = reader.varint(length, truncated);
+    if (!lengthRead && !truncated) return cutOrCorrupt(which.c_str());
+    if (lengthRead && (length == 0 || length > kLongestBlock)) {
       return failure(DecodeError::kCorrupted, "the length of " + which + " is wrong");
     }
-    if (length + 4 > reader.left())
-      return failure(DecodeError::kTruncated, "it ends inside " + which);
+    if (!lengthRead || length + 4 > reader.left()) {
+      // Cut inside a block, as a game that died while writing it leaves its file: the game
+      // to the last whole block, with the cut said.
+      recording.cutBytes = bytes.size() - start;
+      break;
+    }
     const std::string_view payload = reader.take(length);
     crc = crc32(bytes.substr(start, reader.position() - start), crc);
     if (reader.crc() != crc) {
@@ -342,6 +372,9 @@ std::variant<Recording, DecodeFailure> decode(std::string_view bytes, MachineCos
     }
     const std::string problem = readEvents(payload, recording, ended);
     if (!problem.empty()) return failure(DecodeError::kCorrupted, which + ": " + problem);
+  }
+  if (const std::string beyond = beyondWhatItHolds(recording); !beyond.empty()) {
+    return failure(DecodeError::kCorrupted, beyond);
   }
   return recording;
 }

@@ -41,6 +41,9 @@ struct RecordedEnding {
   friend bool operator==(const RecordedEnding&, const RecordedEnding&) = default;
 };
 
+// The longest play a recording may hold: its playback's work is bounded by it.
+inline constexpr std::int64_t kMostPlayNanoseconds = std::int64_t{100} * 3600 * 1'000'000'000;
+
 struct Recording {
   RecordingHeader header;
   MachineInput input;
@@ -48,6 +51,9 @@ struct Recording {
   // input covers; none in a version 1 recording.
   std::vector<std::uint32_t> checkpoints;
   std::optional<RecordedEnding> ending;  // none: the game was interrupted
+  // A file cut inside a block (a game that died while writing it): the bytes after the last
+  // whole block, which are left out.
+  std::uint64_t cutBytes = 0;
   friend bool operator==(const Recording&, const Recording&) = default;
 };
 

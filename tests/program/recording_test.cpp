@@ -276,7 +276,8 @@ TEST(Recording, BrokenFilesAreRefusedEachWithItsReason) {
       {"empty", "", DecodeError::kTruncated},
       {"text", "hello, world\n", DecodeError::kNotARecording},
       {"cut in the header", good.substr(0, 7), DecodeError::kTruncated},
-      {"cut in the block", good.substr(0, good.size() - 3), DecodeError::kTruncated},
+      {"cut in its header's checksum",
+       good.substr(0, Recorder(recording.header).header().size() - 2), DecodeError::kTruncated},
       {"a byte changed", flipped, DecodeError::kCorrupted},
       {"newer format", newer, DecodeError::kNewerFormat},
       {"other machine", encode(otherMachine), DecodeError::kOtherMachine},
@@ -340,7 +341,12 @@ TEST(Recording, RandomMutationsAreRefusedOrDecodeToTheSameRecording) {
     }
     auto decoded = decode(bytes);
     if (const auto* accepted = std::get_if<Recording>(&decoded)) {
-      EXPECT_EQ(*accepted, recording) << "mutation " << mutation;
+      if (accepted->cutBytes == 0) {
+        EXPECT_EQ(*accepted, recording) << "mutation " << mutation;
+      } else {  // cut inside its one block: the game to before it, which is nothing
+        EXPECT_EQ(accepted->input, MachineInput{}) << "mutation " << mutation;
+        EXPECT_FALSE(accepted->ending.has_value()) << "mutation " << mutation;
+      }
     }
   }
 }

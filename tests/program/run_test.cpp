@@ -74,7 +74,7 @@ TEST_F(RecordedRun, EachFileThatIsNoPlayableRecordingEndsWithItsStatus) {
     int status;  // as the help lists it
   } cases[] = {
       {write("text.kvr", "hello, world\n"), 4},
-      {write("cut.kvr", good.substr(0, good.size() - 3)), 6},
+      {write("cut.kvr", good.substr(0, 7)), 6},  // inside its header
       {write("flipped.kvr", flipped), 6},
       {write("newer.kvr", newer), 7},
       {write("other.kvr", encode(otherMachine)), 7},

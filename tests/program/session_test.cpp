@@ -162,5 +162,50 @@ TEST(Session, ThePlayersKeysMeanThePlaybacksCommands) {
   for (const auto& c : cases) EXPECT_EQ(playbackCommandOf(c.key), c.command) << c.key;
 }
 
+// A file cut inside a block, as a game that died while writing it leaves it: it plays and
+// verifies to its last whole block, and says that its tail was cut.
+TEST(Session, ARecordingCutInsideABlockPlaysItsWholeBlocksAndSaysSo) {
+  FakeHost host;
+  host.key(1.0, "c");
+  host.key(3.5, " ");
+  host.key(5.0, "1");
+  for (int i = 0; i < 40; ++i) host.key(6.0 + 0.25 * i, i % 3 == 0 ? "4" : i % 3 == 1 ? " " : "6");
+  host.key(30.0, "q");
+  host.key(31.0, "1");
+  Recorder recorder(thisProgramsHeader());
+  Bytes file = recorder.header();
+  std::size_t lastWhole = 0;
+  Bytes cut;
+  Session session;
+  session.recorder = &recorder;
+  session.atFrame = [&](Recorder& r, std::uint64_t steps) {
+    const Bytes block = r.takeBlock(steps);
+    if (cut.empty() && host.now > 15'000'000'000 && block.size() > 4) {
+      lastWhole = file.size();
+      cut = file + block.substr(0, block.size() / 2);  // the process dies in the write
+    }
+    file += block;
+  };
+  playSession(host, session);
+  ASSERT_FALSE(cut.empty());
+  auto decoded = decode(cut);
+  ASSERT_TRUE(std::holds_alternative<Recording>(decoded))
+      << std::get<DecodeFailure>(decoded).detail;
+  const Recording& played = std::get<Recording>(decoded);
+  EXPECT_EQ(played.cutBytes, cut.size() - lastWhole);
+  EXPECT_FALSE(played.ending.has_value());
+  const std::string saysCut = "its last " + std::to_string(played.cutBytes) + " bytes were cut off";
+  const VerifyResult result = verify(played);
+  EXPECT_TRUE(result.matches) << result.line;
+  EXPECT_TRUE(result.line.starts_with("interrupted (no ending recorded; " + saysCut + ")"))
+      << result.line;
+  FakeHost player;
+  Session playback;
+  playback.playback = &played;
+  const Ending ending = playSession(player, playback);
+  EXPECT_EQ(ending.playbackEnded, PlaybackEnded::Why::kRanOut);
+  EXPECT_NE(ending.message.find(saysCut), std::string::npos) << ending.message;
+}
+
 }  // namespace
 }  // namespace korvald

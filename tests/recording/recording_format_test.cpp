@@ -2,6 +2,7 @@
 // checksum, and numbers at the edges of their bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -33,8 +34,9 @@ DecodeError errorOf(const std::variant<Recording, DecodeFailure>& decoded) {
 }
 
 // A file as the game writes it, cut after any byte: the header alone and each block's end
-// are interrupted recordings of the game up to there (the last the whole game); anywhere
-// else it is truncated, never taken for corrupted.
+// are interrupted recordings of the game up to there (the last the whole game); a cut inside
+// a block is the game to the block before, with the cut bytes counted; a cut inside the
+// header is truncated, never taken for corrupted.
 TEST(RecordingFormat, AFileCutAnywhereIsTruncatedOrTheGameUpToABlocksEnd) {
   struct End {
     std::size_t size;
@@ -65,15 +67,21 @@ TEST(RecordingFormat, AFileCutAnywhereIsTruncatedOrTheGameUpToABlocksEnd) {
     SCOPED_TRACE("the first " + std::to_string(size) + " of " + std::to_string(file.size()) +
                  " bytes");
     const auto decoded = decode(file.substr(0, size));
-    if (next < ends.size() && size == ends[next].size) {
-      ASSERT_TRUE(std::holds_alternative<Recording>(decoded))
-          << std::get<DecodeFailure>(decoded).detail;
-      EXPECT_EQ(std::get<Recording>(decoded), ends[next].recording);
-      ++next;
-    } else {
+    if (size < ends.front().size) {
       ASSERT_TRUE(std::holds_alternative<DecodeFailure>(decoded));
       EXPECT_EQ(errorOf(decoded), DecodeError::kTruncated)
           << std::get<DecodeFailure>(decoded).detail;
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<Recording>(decoded))
+        << std::get<DecodeFailure>(decoded).detail;
+    if (next < ends.size() && size == ends[next].size) {
+      EXPECT_EQ(std::get<Recording>(decoded), ends[next].recording);
+      ++next;
+    } else {
+      Recording cut = ends[next - 1].recording;
+      cut.cutBytes = size - ends[next - 1].size;
+      EXPECT_EQ(std::get<Recording>(decoded), cut);
     }
   }
   EXPECT_EQ(next, ends.size());
@@ -142,21 +150,31 @@ TEST(RecordingFormat, NumbersAtTheEdgesOfTheirBytesComeBackAsTheyWere) {
     return testing::AssertionSuccess();
   };
 
+  // A count goes as far as the game's time allows: a step takes at least a call's 60 us.
+  const auto lasting = [&](std::uint64_t count) {
+    Recording recording = base();
+    recording.input.steps = std::max<std::uint64_t>(count, 100);
+    recording.ending->emulatedNanoseconds =
+        static_cast<std::int64_t>(recording.input.steps) * kPeriodMachine.perCall;
+    return recording;
+  };
   for (const std::uint64_t count :
        {std::uint64_t{0}, std::uint64_t{7}, std::uint64_t{8}, std::uint64_t{127},
-        std::uint64_t{128}, std::uint64_t{16'384}, kLargestCount}) {
+        std::uint64_t{128}, std::uint64_t{16'384}, std::uint64_t{2'097'152}}) {
     SCOPED_TRACE("a count of " + std::to_string(count));
-    Recording steps = base();
-    steps.input.steps = count;
+    Recording steps = lasting(count);
     EXPECT_TRUE(roundTrips(steps)) << "steps";
-    Recording keys = base();
+    Recording keys = lasting(count);
     keys.input.keys = {{count, "4"}, {count, std::string("\0K", 2)}};
     EXPECT_TRUE(roundTrips(keys)) << "key moments";
   }
-  Recording keys = base();
-  keys.input.keys = {
-      {7, "4"}, {8, "6"}, {127, " "}, {128, "4"}, {kLargestCount, "q"}, {2 * kLargestCount, "1"}};
+  Recording keys = lasting(1'000'000);
+  keys.input.keys = {{7, "4"}, {8, "6"}, {127, " "}, {128, "4"}, {16'384, "q"}, {1'000'000, "1"}};
   EXPECT_TRUE(roundTrips(keys)) << "key moments in one recording";
+  // Past that, the largest count the format holds is refused as what no game can be.
+  Recording beyond = lasting(100);
+  beyond.input.steps = kLargestCount;
+  EXPECT_EQ(errorOf(decode(encode(beyond))), DecodeError::kCorrupted);
 
   for (const std::int64_t value :
        {std::int64_t{0}, std::int64_t{63}, std::int64_t{64}, std::int64_t{-64}, std::int64_t{-65},
@@ -168,8 +186,9 @@ TEST(RecordingFormat, NumbersAtTheEdgesOfTheirBytesComeBackAsTheyWere) {
       recording.ending.value().*field = value;
       EXPECT_TRUE(roundTrips(recording));
     }
-    if (value >= 0) {
+    if (value >= 0 && value <= kMostPlayNanoseconds) {
       Recording recording = base();
+      recording.input.steps = 0;  // what the shortest time allows
       recording.ending->emulatedNanoseconds = value;
       EXPECT_TRUE(roundTrips(recording)) << "nanoseconds";
     }
@@ -187,19 +206,19 @@ TEST(RecordingFormat, NumbersAtTheEdgesOfTheirBytesComeBackAsTheyWere) {
     EXPECT_TRUE(roundTrips(recording)) << "screen checksum " << checksum;
   }
 
-  // The bytes each takes: 7 bits a byte, none more than it needs.
+  // The bytes each takes: 7 bits a byte, none more than it needs (points are zigzag-coded:
+  // a positive value takes one bit more).
   Recording none = base();
-  none.ending->emulatedNanoseconds = 0;
   none.ending->points = 0;
   const std::size_t zero = encode(none).size();
   const struct {
-    std::int64_t nanoseconds;
+    std::int64_t points;
     std::size_t bytes;
-  } sizes[] = {{0, 1}, {127, 1}, {128, 2}, {16'383, 2}, {16'384, 3}, {kMax >> 7, 8}, {kMax, 9}};
+  } sizes[] = {{0, 1}, {63, 1}, {64, 2}, {8191, 2}, {8192, 3}, {kMax >> 8, 8}, {kMax, 10}};
   for (const auto& s : sizes) {
     Recording recording = none;
-    recording.ending->emulatedNanoseconds = s.nanoseconds;
-    EXPECT_EQ(encode(recording).size() - zero + 1, s.bytes) << s.nanoseconds << " nanoseconds";
+    recording.ending->points = s.points;
+    EXPECT_EQ(encode(recording).size() - zero + 1, s.bytes) << s.points << " points";
   }
   Recording mostNegative = none;
   mostNegative.ending->points = kMin;  // zigzag-coded: all 64 bits set
@@ -227,6 +246,53 @@ TEST(RecordingFormat, ANumberOfMoreThan64BitsIsRefused) {
     const auto decoded = decode(bytes);
     ASSERT_TRUE(std::holds_alternative<DecodeFailure>(decoded));
     EXPECT_EQ(errorOf(decoded), DecodeError::kCorrupted);
+  }
+}
+
+// A recording whose clock steps or reads are more than its length (or 100 hours of play)
+// can hold, whatever its checksums say, is refused at once: playing it back would take
+// years. A minute at the period pace is at most 2 steps a call's 60 us.
+TEST(RecordingFormat, WorkBeyondWhatTheRecordingCanHoldIsRefusedAtOnce) {
+  constexpr std::int64_t kMinute = 60'000'000'000;
+  constexpr std::uint64_t kMostInAMinute = 2 * (kMinute / 60'000) + 2;
+  const struct {
+    const char* name;
+    bool ended;
+    std::int64_t played;
+    std::uint64_t steps;
+    std::uint64_t lastKeyRead;  // 0 for no key
+    bool taken;
+  } cases[] = {
+      {"a minute, as busy as it can be", true, kMinute, kMostInAMinute, 5, true},
+      {"a minute with a step more", true, kMinute, kMostInAMinute + 1, 5, false},
+      {"an ending at step 2^59", true, kMinute, std::uint64_t{1} << 59, 5, false},
+      {"100 hours", true, kMostPlayNanoseconds, 1'000'000, 5, true},
+      {"100 hours and a second", true, kMostPlayNanoseconds + 1'000'000'000, 1'000'000, 5, false},
+      {"interrupted at 100 hours' steps", false, 0, 2 * (kMostPlayNanoseconds / 60'000) + 2, 5,
+       true},
+      {"interrupted at step 2^59", false, 0, std::uint64_t{1} << 59, 5, false},
+      {"a key read after the last step", true, kMinute, 1000, 1001, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recording recording{aHeader(), {}, {}, std::nullopt};
+    if (c.ended) {
+      recording.ending = anEnding();
+      recording.ending->emulatedNanoseconds = c.played;
+    }
+    recording.input.steps = c.steps;
+    recording.input.clockReads = {4'500'000};
+    recording.input.keys = {{c.lastKeyRead, "c"}};
+    const Bytes bytes = encode(recording);
+    EXPECT_LT(bytes.size(), 64u);
+    const auto decoded = decode(bytes);
+    if (c.taken) {
+      EXPECT_TRUE(std::holds_alternative<Recording>(decoded))
+          << std::get<DecodeFailure>(decoded).detail;
+    } else {
+      ASSERT_TRUE(std::holds_alternative<DecodeFailure>(decoded));
+      EXPECT_EQ(errorOf(decoded), DecodeError::kCorrupted);
+    }
   }
 }
 

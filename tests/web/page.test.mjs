@@ -678,7 +678,7 @@ describe("recordings in the page", () => {
     const cases = [
       { what: "not a recording", bytes: Buffer.from("hello, world\n") },
       { what: "empty", bytes: Buffer.alloc(0) },
-      { what: "truncated", bytes: bytes.subarray(0, bytes.length - 3) },
+      { what: "truncated inside its header", bytes: bytes.subarray(0, 7) },
       { what: "corrupted", bytes: flipped },
       { what: "a newer format version", bytes: rebuilt(bytes, { version: 127 }) },
       { what: "other machine costs", bytes: rebuilt(bytes, { costs: [1, 2, 3] }) },
@@ -707,8 +707,8 @@ describe("recordings in the page", () => {
     const link = linkOf(bytes);
     const links = [
       { hash: link.slice(0, link.length - 5), says: "the link: corrupted recording: its text is damaged or cut short" },
-      { hash: linkOf(bytes.subarray(0, bytes.length - 3)),
-        says: `the link: ${nativeProblem(bytes.subarray(0, bytes.length - 3))}` },
+      { hash: linkOf(bytes.subarray(0, 7)),
+        says: `the link: ${nativeProblem(bytes.subarray(0, 7))}` },
       { hash: linkOf(rebuilt(bytes, { version: 9 })),
         says: `the link: ${nativeProblem(rebuilt(bytes, { version: 9 }))}` },
     ];

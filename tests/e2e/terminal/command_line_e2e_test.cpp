@@ -164,7 +164,7 @@ TEST(CommandLineEndToEnd, EachBadRecordingGetsOneLineNamingItAndItsStatus) {
   } cases[] = {
       {"missing.kvr", "", 3, "cannot read the recording"},
       {"text.kvr", "just some text\n", 4, "not a recording"},
-      {"cut.kvr", good.substr(0, good.size() - 3), 6, "truncated"},
+      {"cut.kvr", good.substr(0, 7), 6, "truncated"},  // inside its header
       {"flipped.kvr", flipped, 6, "corrupted"},
       {"newer.kvr", newer, 7, "newer"},
       {"line\nbreak\x1b[2J.kvr", "just some text\n", 4, "line\\x0Abreak\\x1B[2J.kvr"},
