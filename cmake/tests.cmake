@@ -77,7 +77,7 @@ target_compile_definitions(korvald_program_tests PRIVATE
                            KORVALD_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 
 # The soak test counts every allocation with its own operator new, so it runs alone.
-korvald_tests(korvald_soak_test soak LIBRARIES korvald_game korvald_test_support)
+korvald_tests(korvald_soak_test soak LIBRARIES korvald_session korvald_test_support)
 
 # The real program in tmux and on the command line; labelled, so that `ctest -LE e2e`
 # leaves them out.

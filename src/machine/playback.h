@@ -4,6 +4,7 @@
 // same order (Playback). Both speak in the machine's own terms, never in real time: the
 // clock as the game read it, and each key by the key read that first finds it queued.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,19 @@ struct PlaybackEnded {
   Why why = Why::kRanOut;
 };
 
+// A recorded input as a playback takes it: one clock read and one key at a time, in order.
+// Held whole in memory (MachineInput), or read from where it is kept as it is asked for.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  // The next clock read, or false when none is left.
+  virtual bool nextClockRead(std::int64_t& centiseconds) = 0;
+  // The next key not taken yet, or null when none is left; it stays until takeKey().
+  virtual const RecordedKey* nextKey() = 0;
+  virtual void takeKey() = 0;
+  virtual std::size_t clockReadsLeft() const = 0;
+};
+
 // Hands a recorded input back to a console, in the order the game asks for it.
 class Playback {
  public:
@@ -77,6 +91,8 @@ class Playback {
     kRunsOut,      // the recording ends at `steps` (interrupted)
   };
   Playback(MachineInput input, Stop stop, int status = 0);
+  // From a source of `steps` clock steps.
+  Playback(std::unique_ptr<InputSource> source, std::uint64_t steps, Stop stop, int status = 0);
 
   // The clock step at which the console calls stopNow().
   std::uint64_t stopStep() const { return stopStep_; }
@@ -87,18 +103,15 @@ class Playback {
   // there is none (left) for it.
   const std::string* nextKeyFor(std::uint64_t keyReads);
   Stop stop() const { return stop_; }
-  std::size_t clockReadsLeft() const { return input_.clockReads.size() - nextClock_; }
+  std::size_t clockReadsLeft() const { return source_->clockReadsLeft(); }
   int status() const { return status_; }
 
-  const MachineInput& input() const { return input_; }
-
  private:
-  MachineInput input_;
+  std::unique_ptr<InputSource> source_;
   Stop stop_;
   int status_;
   std::uint64_t stopStep_;
-  std::size_t nextClock_ = 0;
-  std::size_t nextKey_ = 0;
+  std::string key_;  // the key handed out last
 };
 
 }  // namespace korvald

@@ -95,7 +95,7 @@ int runProgram(const CommandLine& line, const HostOpener& openHost) {
       std::fprintf(stderr, "korvald: %s\n", unreadableRecordingText(shownName, problem).c_str());
       return exit_status::kUnreadableRecording;
     }
-    auto read = readRecording(shownName, bytes, kMostFileBytes);
+    auto read = readRecording(shownName, std::move(bytes), kMostFileBytes);
     if (const auto* failure = std::get_if<ReadFailure>(&read)) {
       std::fprintf(stderr, "korvald: %s\n", failure->line.c_str());
       return exitStatusOf(failure->error);

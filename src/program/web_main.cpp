@@ -5,6 +5,7 @@
 // A link carries the recording packed (deflate, by the browser) in base64url: the script's
 // business, as the bytes of a file are.
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "platform/web/page.h"
@@ -29,7 +30,7 @@ std::string playBack() {
     return name + ": " +
            recordingProblemText({DecodeError::kCorrupted, "its text is damaged or cut short"});
   }
-  auto read = readRecording(name, bytes, kMostPageBytes);
+  auto read = readRecording(name, std::move(bytes), kMostPageBytes);
   if (const auto* failure = std::get_if<ReadFailure>(&read)) return failure->line;
   const Recording& recording = std::get<Recording>(read);
   VerifyResult checked;

@@ -5,13 +5,13 @@
 
 namespace korvald {
 
-std::variant<Recording, ReadFailure> readRecording(std::string_view name, std::string_view bytes,
+std::variant<Recording, ReadFailure> readRecording(std::string_view name, std::string bytes,
                                                    std::size_t mostBytes) {
   if (bytes.size() > mostBytes) {
     return ReadFailure{DecodeError::kTooLarge,
                        unreadableRecordingText(name, "too large for a recording")};
   }
-  auto decoded = decode(bytes);
+  auto decoded = decodeInPlace(std::move(bytes));
   if (const auto* failure = std::get_if<DecodeFailure>(&decoded)) {
     return ReadFailure{failure->error, recordingFailureText(name, *failure)};
   }

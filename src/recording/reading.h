@@ -29,8 +29,9 @@ struct ReadFailure {
 };
 
 // Reads and checks the whole of `bytes`, the recording called `name` (a file's name as a
-// message shows it, or "the link"), which may hold at most `mostBytes`.
-std::variant<Recording, ReadFailure> readRecording(std::string_view name, std::string_view bytes,
+// message shows it, or "the link"), which may hold at most `mostBytes`. Its input stays in
+// the bytes (decodeInPlace): the recording takes about as much memory as its file.
+std::variant<Recording, ReadFailure> readRecording(std::string_view name, std::string bytes,
                                                    std::size_t mostBytes);
 
 // What is wrong with bytes that are no playable recording: "corrupted recording: ...".

@@ -161,11 +161,23 @@ DecodeFailure failure(DecodeError error, std::string detail) {
 }
 
 // Reads one block's payload into `recording`; an empty string when it is sound.
-std::string readEvents(std::string_view payload, Recording& recording, bool& ended) {
+// Where the reading of a recording's events stands: the last clock read and key moment,
+// and how many of each there were. The events themselves are kept in the recording's input
+// only when asked.
+struct EventTotals {
+  bool keep = true;
+  std::int64_t clock = 0;
+  std::uint64_t reads = 0;
+  std::uint64_t clockReads = 0;
+  std::uint64_t keys = 0;
+};
+
+std::string readEvents(std::string_view payload, Recording& recording, bool& ended,
+                       EventTotals& totals) {
   Reader reader(payload);
   MachineInput& input = recording.input;
-  std::int64_t clock = input.clockReads.empty() ? 0 : input.clockReads.back();
-  std::uint64_t reads = input.keys.empty() ? 0 : input.keys.back().keyReads;
+  std::int64_t& clock = totals.clock;
+  std::uint64_t& reads = totals.reads;
   const std::size_t common = commonKeys(recording.header.formatVersion);
   bool truncated = false;
   while (!reader.atEnd()) {
@@ -190,11 +202,13 @@ std::string readEvents(std::string_view payload, Recording& recording, bool& end
       } else {
         key = kCommonKeys[tag];
       }
-      input.keys.push_back({reads, std::move(key)});
+      ++totals.keys;
+      if (totals.keep) input.keys.push_back({reads, std::move(key)});
     } else if (tag == kClockRead) {
       clock += unzigzag(argument);
       if (clock <= -kClockRange || clock >= kClockRange) return "a clock read is out of range";
-      input.clockReads.push_back(clock);
+      ++totals.clockReads;
+      if (totals.keep) input.clockReads.push_back(clock);
     } else {
       if (argument > UINT64_MAX - input.steps) return "a step count is out of range";
       input.steps += argument;
@@ -231,7 +245,7 @@ std::string readEvents(std::string_view payload, Recording& recording, bool& end
 // work of playing it back is bounded by its length, and that by kMostPlay. Every clock
 // step takes at least a console call's cost but the wait of a tone, which comes after the
 // call that starts it; every clock read and every key read is a step.
-std::string beyondWhatItHolds(const Recording& recording) {
+std::string beyondWhatItHolds(const Recording& recording, const EventTotals& totals) {
   const MachineInput& input = recording.input;
   std::int64_t played = kMostPlayNanoseconds;
   if (recording.ending) {
@@ -245,8 +259,7 @@ std::string beyondWhatItHolds(const Recording& recording) {
     return recording.ending ? "it has more clock steps than its time played allows"
                             : "it has more clock steps than 100 hours of play";
   }
-  if (input.clockReads.size() > input.steps ||
-      (!input.keys.empty() && input.keys.back().keyReads > input.steps)) {
+  if (totals.clockReads > input.steps || (totals.keys != 0 && totals.reads > input.steps)) {
     return "it has more clock and key reads than clock steps";
   }
   return {};
@@ -298,7 +311,12 @@ Bytes encode(const Recording& recording) {
   return file;
 }
 
-std::variant<Recording, DecodeFailure> decode(std::string_view bytes, MachineCosts costs) {
+namespace {
+
+// Reads and checks all of `bytes`; the input's events go into the recording's input when
+// `totals.keep`, and are only counted otherwise. `firstBlock` is where the blocks start.
+std::variant<Recording, DecodeFailure> readAll(std::string_view bytes, MachineCosts costs,
+                                               EventTotals& totals, std::size_t& firstBlock) {
   Reader reader(bytes);
   if (bytes.substr(0, kMagic.size()) != kMagic) {
     if (bytes.size() < kMagic.size() && kMagic.substr(0, bytes.size()) == bytes) {
@@ -348,6 +366,7 @@ std::variant<Recording, DecodeFailure> decode(std::string_view bytes, MachineCos
     return failure(DecodeError::kOtherMachine, "it was made on a machine with other costs");
   }
   std::uint32_t crc = crc32(bytes.substr(0, headerEnd + 4));
+  firstBlock = headerEnd + 4;
   bool ended = false;
   for (int block = 1; !reader.atEnd(); ++block) {
     const std::string which = "block " + std::to_string(block);
@@ -370,21 +389,150 @@ std::variant<Recording, DecodeFailure> decode(std::string_view bytes, MachineCos
     if (reader.crc() != crc) {
       return failure(DecodeError::kCorrupted, "the checksum of " + which + " is wrong");
     }
-    const std::string problem = readEvents(payload, recording, ended);
+    const std::string problem = readEvents(payload, recording, ended, totals);
     if (!problem.empty()) return failure(DecodeError::kCorrupted, which + ": " + problem);
   }
-  if (const std::string beyond = beyondWhatItHolds(recording); !beyond.empty()) {
+  if (const std::string beyond = beyondWhatItHolds(recording, totals); !beyond.empty()) {
     return failure(DecodeError::kCorrupted, beyond);
   }
   return recording;
 }
 
+// A kept recording's input, read from its bytes as a playback asks for it: one cursor for
+// the clock reads and one for the keys, each walking the blocks' events and passing over
+// the other's. The bytes were checked whole before, so nothing here can be out of place.
+class KeptInputSource final : public InputSource {
+ public:
+  explicit KeptInputSource(std::shared_ptr<const KeptInput> kept)
+      : kept_(std::move(kept)), clock_(*kept_), keys_(*kept_), clockReadsLeft_(kept_->clockReads) {}
+
+  bool nextClockRead(std::int64_t& centiseconds) override {
+    if (!clock_.next(Cursor::kClock)) return false;
+    --clockReadsLeft_;
+    centiseconds = clock_.clock;
+    return true;
+  }
+  const RecordedKey* nextKey() override {
+    if (!keyWaiting_) {
+      if (!keys_.next(Cursor::kKey)) return nullptr;
+      key_.keyReads = keys_.reads;
+      key_.key = keys_.key;
+      keyWaiting_ = true;
+    }
+    return &key_;
+  }
+  void takeKey() override { keyWaiting_ = false; }
+  std::size_t clockReadsLeft() const override { return clockReadsLeft_; }
+
+ private:
+  struct Cursor {
+    enum Stream { kClock, kKey };
+    explicit Cursor(const KeptInput& input)
+        : bytes(input.bytes),
+          at(input.firstBlock),
+          end(input.wholeEnd),
+          common(commonKeys(input.formatVersion)) {}
+
+    // Moves on to the next event of `stream`: false when there is none.
+    bool next(Stream stream) {
+      for (;;) {
+        if (payloadLeft == 0) {
+          if (payloadEnd != 0) at = payloadEnd + 4;  // past the block's checksum
+          if (at >= end) return false;
+          payloadLeft = number();  // the next block's length
+          payloadEnd = at + payloadLeft;
+        }
+        const std::uint64_t value = number();
+        const unsigned tag = value & 15;
+        const std::uint64_t argument = value >> 4;
+        if (tag == kCheckpoint && common == kCheckpoint) {
+          at += 4;
+        } else if (tag < common || tag == kOtherKey) {
+          reads += argument;
+          if (tag == kOtherKey) {
+            const std::size_t length = number();
+            key.assign(bytes.substr(at, length));
+            at += length;
+          } else {
+            key = kCommonKeys[tag];
+          }
+          if (stream == kKey) return settle();
+        } else if (tag == kClockRead) {
+          clock += unzigzag(argument);
+          if (stream == kClock) return settle();
+        } else {
+          at = payloadEnd;  // a mark or the ending: the block is done
+        }
+        settle();
+      }
+    }
+    std::uint64_t number() {
+      std::uint64_t value = 0;
+      for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(bytes[at++]);
+        value |= std::uint64_t{byte & 0x7Fu} << shift;
+        if ((byte & 0x80) == 0) return value;
+      }
+    }
+    bool settle() {
+      payloadLeft = at < payloadEnd ? payloadEnd - at : 0;
+      return true;
+    }
+
+    std::string_view bytes;
+    std::size_t at;
+    std::size_t end;
+    std::size_t common;
+    std::size_t payloadLeft = 0;
+    std::size_t payloadEnd = 0;
+    std::int64_t clock = 0;
+    std::uint64_t reads = 0;
+    std::string key;
+  };
+
+  std::shared_ptr<const KeptInput> kept_;
+  Cursor clock_;
+  Cursor keys_;
+  std::size_t clockReadsLeft_;
+  RecordedKey key_;
+  bool keyWaiting_ = false;
+};
+
+}  // namespace
+
+std::variant<Recording, DecodeFailure> decode(std::string_view bytes, MachineCosts costs) {
+  EventTotals totals;
+  std::size_t firstBlock = 0;
+  return readAll(bytes, costs, totals, firstBlock);
+}
+
+std::variant<Recording, DecodeFailure> decodeInPlace(Bytes bytes, MachineCosts costs) {
+  EventTotals totals;
+  totals.keep = false;
+  std::size_t firstBlock = 0;
+  auto read = readAll(bytes, costs, totals, firstBlock);
+  if (auto* recording = std::get_if<Recording>(&read)) {
+    auto kept = std::make_shared<KeptInput>();
+    kept->wholeEnd = bytes.size() - recording->cutBytes;
+    kept->bytes = std::move(bytes);
+    kept->firstBlock = firstBlock;
+    kept->clockReads = totals.clockReads;
+    kept->formatVersion = recording->header.formatVersion;
+    recording->kept = std::move(kept);
+  }
+  return read;
+}
+
 Playback playbackOf(const Recording& recording) {
-  if (!recording.ending) return Playback(recording.input, Playback::Stop::kRunsOut);
-  return Playback(
-      recording.input,
-      recording.ending->fromOutside ? Playback::Stop::kFromOutside : Playback::Stop::kByItself,
-      recording.ending->status);
+  const Playback::Stop stop = !recording.ending               ? Playback::Stop::kRunsOut
+                              : recording.ending->fromOutside ? Playback::Stop::kFromOutside
+                                                              : Playback::Stop::kByItself;
+  const int status = recording.ending ? recording.ending->status : 0;
+  if (recording.kept) {
+    return Playback(std::make_unique<KeptInputSource>(recording.kept), recording.input.steps, stop,
+                    status);
+  }
+  return Playback(recording.input, stop, status);
 }
 
 Recorder::Recorder(RecordingHeader header) {

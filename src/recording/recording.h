@@ -3,6 +3,7 @@
 // machine it ran on, and how it ended. Encoded in a compact binary form of its own
 // (docs/recording-format.md), as bytes in memory: files and links are the callers' business.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,6 +42,16 @@ struct RecordedEnding {
   friend bool operator==(const RecordedEnding&, const RecordedEnding&) = default;
 };
 
+// A recording's input left in the bytes it was read from (decodeInPlace), to be read as it
+// plays: a file's worth of memory, where the input held whole takes dozens of times more.
+struct KeptInput {
+  std::string bytes;             // the whole file, checked
+  std::size_t firstBlock = 0;    // where its blocks start
+  std::size_t wholeEnd = 0;      // where its last whole block ends
+  std::uint64_t clockReads = 0;  // how many there are
+  std::uint32_t formatVersion = 0;
+};
+
 // The longest play a recording may hold: its playback's work is bounded by it.
 inline constexpr std::int64_t kMostPlayNanoseconds = std::int64_t{100} * 3600 * 1'000'000'000;
 
@@ -54,6 +65,9 @@ struct Recording {
   // A file cut inside a block (a game that died while writing it): the bytes after the last
   // whole block, which are left out.
   std::uint64_t cutBytes = 0;
+  // Set when the input is kept in its bytes (decodeInPlace): `input` then holds its steps
+  // alone, and playbackOf() reads the rest from here.
+  std::shared_ptr<const KeptInput> kept = nullptr;
   friend bool operator==(const Recording&, const Recording&) = default;
 };
 
@@ -84,6 +98,10 @@ struct DecodeFailure {
 // this program plays on.
 std::variant<Recording, DecodeFailure> decode(std::string_view bytes,
                                               MachineCosts costs = kPeriodMachine);
+// Checks all of `bytes` as decode() does, but leaves the input in them (Recording::kept),
+// so that the recording takes no more memory than its file: for playing it back.
+std::variant<Recording, DecodeFailure> decodeInPlace(std::string bytes,
+                                                     MachineCosts costs = kPeriodMachine);
 
 // A Playback of the recording: it ends as the recorded game did, or runs out where an
 // interrupted one does.

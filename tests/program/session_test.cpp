@@ -57,10 +57,14 @@ TEST(Session, EveryGoldenShowsTheSameScreensPlayedBackOnAHostAndChecked) {
   bool sawVersion2 = false;
   for (const auto& file : files) {
     SCOPED_TRACE(file.filename().string());
+    // As every face reads it, its input left in its bytes; and decoded whole.
     const Recording golden = readGolden(file);
     ASSERT_TRUE(golden.ending.has_value());
+    ASSERT_TRUE(golden.kept != nullptr);
+    auto whole = decode(golden.kept->bytes);
+    ASSERT_TRUE(std::holds_alternative<Recording>(whole));
     const Recording onHost = playedBackOnAHost(golden);
-    EXPECT_EQ(onHost.input, golden.input);
+    EXPECT_EQ(onHost.input, std::get<Recording>(whole).input);
     EXPECT_EQ(onHost.ending, golden.ending);
     // A screen every ten seconds of play.
     EXPECT_EQ(static_cast<std::int64_t>(onHost.checkpoints.size()),
@@ -86,6 +90,7 @@ TEST(Session, EveryGoldenShowsTheSameScreensPlayedBackOnAHostAndChecked) {
     const VerifyResult checked = verify(onHost);
     EXPECT_TRUE(checked.matches) << checked.line;
     EXPECT_EQ(checked.line, verify(golden).line);
+    EXPECT_EQ(checked.line, verify(std::get<Recording>(whole)).line);
   }
   EXPECT_TRUE(sawVersion2) << "no golden recording of format version 2";
 }

@@ -14,17 +14,21 @@
 
 #include "game/game.h"
 #include "observing_console.h"
+#include "program/session.h"
+#include "recording/reading.h"
 
 // Live heap blocks and bytes, counted by replacing the global allocation functions.
 namespace {
 std::int64_t liveBlocks = 0;
 std::int64_t liveBytes = 0;
+std::int64_t peakBytes = 0;  // the most live bytes since it was last set
 
 void* countedAllocation(std::size_t size) {
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) throw std::bad_alloc();
   ++liveBlocks;
   liveBytes += static_cast<std::int64_t>(malloc_usable_size(block));
+  peakBytes = std::max(peakBytes, liveBytes);
   return block;
 }
 
@@ -239,6 +243,31 @@ TEST(Soak, RandomKeysThroughTheWholeProgramKeepEveryInvariant) {
   EXPECT_GT(atRightWall, 0);
   // The longest stretch without a key read: the title's drawing.
   EXPECT_LT(longestWithoutARead, 3.0);
+}
+
+// A recording of nothing but key presses, a byte each, read as every face reads one and
+// played back to its end: it takes at most four times its size, where its keys held one by
+// one would take dozens of bytes each.
+TEST(Soak, ARecordingOfNothingButKeysPlaysInAFewTimesItsSize) {
+  constexpr std::uint64_t kKeys = 300'000;
+  Bytes bytes;
+  {
+    Recorder recorder(thisProgramsHeader());
+    for (std::uint64_t read = 1; read <= kKeys; ++read) recorder.keyQueued(read, "4");
+    Recording recording = recorder.recording();
+    recording.input.steps = kKeys + 1000;
+    bytes = encode(recording);
+  }
+  ASSERT_LT(bytes.size(), kKeys + 100);
+  const std::int64_t size = static_cast<std::int64_t>(bytes.size());
+  const std::int64_t before = liveBytes;
+  peakBytes = liveBytes;
+  auto read = readRecording("keys.kvr", std::move(bytes), kMostFileBytes);
+  ASSERT_TRUE(std::holds_alternative<Recording>(read)) << std::get<ReadFailure>(read).line;
+  const VerifyResult result = verify(std::get<Recording>(read));
+  EXPECT_TRUE(result.matches) << result.line;
+  EXPECT_LE(peakBytes - before, 4 * size + (std::int64_t{1} << 20))
+      << "the file " << size << " bytes, the most held " << peakBytes - before;
 }
 
 }  // namespace
