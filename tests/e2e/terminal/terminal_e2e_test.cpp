@@ -685,5 +685,35 @@ TEST_F(TerminalEndToEnd, SignalsThatKeepComingAsTheGameEndsLoseNoRecording) {
   }
 }
 
+// A file-size limit (ulimit -f) reached while recording is a write that fails, as a full
+// disk is: the game goes on and ends as it would, the terminal is put back, the failure is
+// said at the end, and what was written stays a recording that verifies.
+TEST_F(TerminalEndToEnd, AFileSizeLimitIsAFailedWriteNotTheGamesEnd) {
+  Pane pane(80, 25);
+  const fs::path file = pane.path("game.kvr");
+  pane.startGame("--record " + quoted(file.string()) + " 2> " + quoted(pane.path("err").string()),
+                 "prlimit --fsize=64 ");
+  ASSERT_TRUE(shows(pane, "Moniter Type:"));
+  pane.type("c");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the title: blocks go out
+  pane.type("Space");
+  ASSERT_TRUE(pane.waitFor("GAME MENU"));
+  for (int i = 0; i < 6; ++i) {
+    pane.type("1");  // play, and back to the menu: more of the game to write
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    pane.type("q 2");
+    ASSERT_TRUE(pane.waitFor("GAME MENU"));
+  }
+  pane.type("4");
+  expectEnded(pane, 0);
+  EXPECT_NE(pane.file("err").find("cannot write the recording"), std::string::npos)
+      << pane.file("err");
+  const fs::path kept = fs::exists(file) ? file : pane.path("game.kvr.part");
+  ASSERT_TRUE(fs::exists(kept));
+  const std::string checked =
+      run(quoted(KORVALD_BINARY) + " --replay " + quoted(kept.string()) + " --verify");
+  EXPECT_NE(checked.find(": matches"), std::string::npos) << checked;
+}
+
 }  // namespace
 }  // namespace korvald
