@@ -158,3 +158,25 @@ korvald_layers_refuse(TheWebClimbingOutOfItsFolder platform/web/web_host.h
                       "#include \"platform/web/../terminal/renderer.h\"")
 korvald_layers_refuse(TheWebIncludingPosix platform/web/web_host.cpp "#include <sys/time.h>")
 korvald_layers_refuse(AFolderOfNoLayer sound/beeper.h "#include <vector>")
+
+# The install, staged in the build folder as a package would stage it, and what it puts on a
+# desktop: the menu's launcher and the icons.
+set(korvald_stage ${CMAKE_CURRENT_BINARY_DIR}/staged)
+add_test(NAME Install.Stage
+         COMMAND sh -c "rm -rf \"$1\" && DESTDIR=\"$1\" \"$2\" --install \"$3\" --prefix /usr >/dev/null"
+                 sh ${korvald_stage} ${CMAKE_COMMAND} ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(Install.Stage PROPERTIES FIXTURES_SETUP staged)
+if(TARGET korvald_window)
+  set(korvald_have_window 1)
+else()
+  set(korvald_have_window 0)
+endif()
+add_test(NAME Install.DesktopEntry
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_desktop_entry ${korvald_stage}
+                 ${korvald_have_window})
+set_tests_properties(Install.DesktopEntry PROPERTIES FIXTURES_REQUIRED staged)
+if(KORVALD_RSVG_CONVERT AND TARGET korvald_png)
+  korvald_tests(korvald_install_tests install LIBRARIES korvald_png
+                PROPERTIES FIXTURES_REQUIRED staged)
+  target_compile_definitions(korvald_install_tests PRIVATE KORVALD_STAGE="${korvald_stage}")
+endif()
