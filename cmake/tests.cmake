@@ -180,3 +180,18 @@ if(KORVALD_RSVG_CONVERT AND TARGET korvald_png)
                 PROPERTIES FIXTURES_REQUIRED staged)
   target_compile_definitions(korvald_install_tests PRIVATE KORVALD_STAGE="${korvald_stage}")
 endif()
+
+# The recording format's document kept true: a reader written from it alone (in Python, so
+# that it shares no code with the program) reads every golden recording and an interrupted
+# one of many blocks, and checks the goldens' endings against --verify.
+find_program(KORVALD_PYTHON3 python3)
+if(KORVALD_PYTHON3)
+  file(GLOB golden_recordings CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/recordings/*.kvr)
+  add_test(NAME RecordingFormat.TheDocumentsReaderReadsEveryRecording
+           COMMAND ${KORVALD_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/recording/read_recording.py
+                   $<TARGET_FILE:korvald> ${golden_recordings} --interrupted
+                   ${CMAKE_CURRENT_SOURCE_DIR}/tests/recordings/interrupted.kvr.part)
+else()
+  message(WARNING "python3 was not found: the test of the recording format's document by a "
+                  "reader written from it is left out.")
+endif()
