@@ -101,8 +101,9 @@ if(TARGET korvald_window AND TARGET korvald_png)
 
   set(window_e2e_properties LABELS window)
   if(KORVALD_SANITIZE)
+    # The list of suppressions used stays off standard error, which a test reads.
     list(APPEND window_e2e_properties ENVIRONMENT
-         "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/window/lsan_suppressions.txt")
+         "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/window/lsan_suppressions.txt:print_suppressions=0")
   endif()
   korvald_tests(korvald_window_e2e_tests e2e/window LIBRARIES korvald_png korvald_test_support
                 PROPERTIES ${window_e2e_properties})
