@@ -101,8 +101,9 @@ if(TARGET korvald_window AND TARGET korvald_png)
 
   set(window_e2e_properties LABELS window)
   if(KORVALD_SANITIZE)
+    # The list of suppressions used stays off standard error, which a test reads.
     list(APPEND window_e2e_properties ENVIRONMENT
-         "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/window/lsan_suppressions.txt")
+         "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/window/lsan_suppressions.txt:print_suppressions=0")
   endif()
   korvald_tests(korvald_window_e2e_tests e2e/window LIBRARIES korvald_png korvald_test_support
                 PROPERTIES ${window_e2e_properties})
@@ -158,3 +159,40 @@ korvald_layers_refuse(TheWebClimbingOutOfItsFolder platform/web/web_host.h
                       "#include \"platform/web/../terminal/renderer.h\"")
 korvald_layers_refuse(TheWebIncludingPosix platform/web/web_host.cpp "#include <sys/time.h>")
 korvald_layers_refuse(AFolderOfNoLayer sound/beeper.h "#include <vector>")
+
+# The install, staged in the build folder as a package would stage it, and what it puts on a
+# desktop: the menu's launcher and the icons.
+set(korvald_stage ${CMAKE_CURRENT_BINARY_DIR}/staged)
+add_test(NAME Install.Stage
+         COMMAND sh -c "rm -rf \"$1\" && DESTDIR=\"$1\" \"$2\" --install \"$3\" --prefix /usr >/dev/null"
+                 sh ${korvald_stage} ${CMAKE_COMMAND} ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(Install.Stage PROPERTIES FIXTURES_SETUP staged)
+if(TARGET korvald_window)
+  set(korvald_have_window 1)
+else()
+  set(korvald_have_window 0)
+endif()
+add_test(NAME Install.DesktopEntry
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/check_desktop_entry ${korvald_stage}
+                 ${korvald_have_window})
+set_tests_properties(Install.DesktopEntry PROPERTIES FIXTURES_REQUIRED staged)
+if(KORVALD_RSVG_CONVERT AND TARGET korvald_png)
+  korvald_tests(korvald_install_tests install LIBRARIES korvald_png
+                PROPERTIES FIXTURES_REQUIRED staged)
+  target_compile_definitions(korvald_install_tests PRIVATE KORVALD_STAGE="${korvald_stage}")
+endif()
+
+# The recording format's document kept true: a reader written from it alone (in Python, so
+# that it shares no code with the program) reads every golden recording and an interrupted
+# one of many blocks, and checks the goldens' endings against --verify.
+find_program(KORVALD_PYTHON3 python3)
+if(KORVALD_PYTHON3)
+  file(GLOB golden_recordings CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/recordings/*.kvr)
+  add_test(NAME RecordingFormat.TheDocumentsReaderReadsEveryRecording
+           COMMAND ${KORVALD_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/recording/read_recording.py
+                   $<TARGET_FILE:korvald> ${golden_recordings} --interrupted
+                   ${CMAKE_CURRENT_SOURCE_DIR}/tests/recordings/interrupted.kvr.part)
+else()
+  message(WARNING "python3 was not found: the test of the recording format's document by a "
+                  "reader written from it is left out.")
+endif()

@@ -75,6 +75,9 @@ std::string printable(std::string_view argument) {
   return printableName(argument, 40);
 }
 
+// The recording options, which the help gives a usage line of their own.
+constexpr std::string_view kRecordingUsage = "[--record FILE] [--replay FILE [--verify]]";
+
 std::string usageLine(Features features) {
   std::string line = "usage: korvald";
   for (const Option& option : kOptions) {
@@ -125,7 +128,9 @@ std::string versionText() {
 std::string helpText(Features features) {
   std::string text = usageLine(features) +
                      "\n"
-                     "       korvald [--record FILE] [--replay FILE [--verify]]\n"
+                     "       korvald " +
+                     std::string(kRecordingUsage) +
+                     "\n"
                      "\n"
                      "An arcade shooter for an 80x25 text screen in sixteen colours, played in\n"
                      "a terminal of at least 80 columns by 25 rows.\n"
@@ -163,7 +168,9 @@ std::string helpText(Features features) {
       "character set is not UTF-8 gets 7-bit line drawing.\n"
       "\n"
       "Exit status:\n"
-      "  0      the game ended by itself (quit from the menu or the quit question)\n"
+      "  0      the game ended by itself (quit from the menu or the quit question)\n";
+  if (features.window) text += "         or its window was closed\n";
+  text +=
       "  1      no terminal, or one that cannot show the game, or standard output\n"
       "         took no text\n"
       "  1      also: --replay (with --verify or not) found that the playback does not\n"
@@ -181,7 +188,8 @@ std::string helpText(Features features) {
 }
 
 std::string refusalText(const CommandLine& line, Features features) {
-  return "korvald: " + line.problem + "; " + usageLine(features);
+  return "korvald: " + line.problem + "; " + usageLine(features) + " " +
+         std::string(kRecordingUsage);
 }
 
 }  // namespace korvald

@@ -99,7 +99,9 @@ TEST(CommandLine, AWindowBuildKnowsWindowAndMuteAndListsThem) {
 TEST(CommandLine, TheRefusalIsOneLineWithTheUsage) {
   const std::vector<std::string_view> arguments = {"--bogus"};
   const std::string text = refusalText(parseCommandLine(arguments));
-  EXPECT_EQ(text, "korvald: unknown option '--bogus'; usage: korvald [--help] [--version]");
+  EXPECT_EQ(text,
+            "korvald: unknown option '--bogus'; usage: korvald [--help] [--version] "
+            "[--record FILE] [--replay FILE [--verify]]");
 }
 
 TEST(CommandLine, TheHelpNamesEveryOptionKeyAndExitStatus) {

@@ -129,5 +129,48 @@ TEST(ExitStatusTexts, TheHelpTheManualPageAndTheReadmeListEveryStatusAndNoOther)
   EXPECT_EQ(statusesOfTheReadme(), statuses) << "README.md";
 }
 
+// What each text says of status 0: a closed window ends the program with it too (where the
+// help is of a build with no window, it says nothing of one).
+TEST(ExitStatusTexts, StatusZeroIncludesAClosedWindow) {
+  const auto helpsZero = [](Features features) {
+    const std::string help = helpText(features);
+    const std::size_t start = help.find("\n  0 ");
+    // The entry goes on over the lines that start further in than its status.
+    std::size_t end = help.find('\n', start + 1);
+    while (end != std::string::npos && help.compare(end + 1, 9, "         ") == 0) {
+      end = help.find('\n', end + 1);
+    }
+    return start == std::string::npos ? "" : help.substr(start, end - start);
+  };
+  EXPECT_NE(helpsZero(Features{true}).find("window was closed"), std::string::npos)
+      << helpsZero(Features{true});
+  EXPECT_EQ(helpsZero(Features{false}).find("window"), std::string::npos)
+      << helpsZero(Features{false});
+  const std::string page = section(readSource("data/korvald.6.in"), ".SH \"EXIT STATUS\"", ".SH ");
+  const std::string pageZero = section(page, ".B 0\n", ".TP");
+  EXPECT_NE(pageZero.find("window was closed"), std::string::npos) << pageZero;
+  const std::string readme = section(readSource("README.md"), "## Exit status", "## ");
+  const std::string readmeZero = section(readme, "| 0 |", "|");
+  EXPECT_NE(readmeZero.find("window was closed"), std::string::npos) << readmeZero;
+}
+
+// The manual page's synopsis names every option the help of a window build lists.
+TEST(ExitStatusTexts, TheManualPagesSynopsisNamesEveryOptionOfTheHelp) {
+  const std::string synopsis =
+      section(readSource("data/korvald.6.in"), ".SH SYNOPSIS", ".SH DESCRIPTION");
+  ASSERT_FALSE(synopsis.empty());
+  const std::string help = helpText(Features{true});
+  std::istringstream lines(help.substr(help.find("\nOptions:\n") + 1));
+  int options = 0;
+  for (std::string line; std::getline(lines, line) && !line.empty();) {
+    const std::size_t name = line.find("--");
+    if (name == std::string::npos) continue;
+    const std::string option = line.substr(name + 2, line.find(' ', name) - name - 2);
+    EXPECT_NE(synopsis.find("\\-\\-" + option), std::string::npos) << "--" << option;
+    ++options;
+  }
+  EXPECT_GE(options, 7) << "the help's options were not found";
+}
+
 }  // namespace
 }  // namespace korvald

@@ -25,9 +25,17 @@ bool isBlank(std::uint8_t code) {
   return code == ' ' || code == 0 || code == 255;
 }
 
-// A cell as it looks: two cells that look alike compare equal.
-Cell visible(const Cell& cell) {
+constexpr std::uint8_t kFullBlock = 0xDB;
+
+// A cell as it is sent: two cells that look alike compare equal. A full block that does
+// not blink goes as a blank in its foreground colour: some terminals (xterm with a TrueType
+// font) leave a seam at the foot of U+2588, while every terminal fills a blank's background
+// whole. The 7-bit stand-in for the block is '#', which has no seam to mend.
+Cell visible(const Cell& cell, Charset charset) {
   if (isBlank(cell.code)) return Cell{' ', 0, cell.background, false};
+  if (cell.code == kFullBlock && !cell.blink && charset == Charset::Utf8) {
+    return Cell{' ', 0, cell.foreground, false};
+  }
   return cell;
 }
 
@@ -95,7 +103,7 @@ std::string Renderer::frame(const Screen& screen) {
     if (!full && std::memcmp(cells, last, kRowBytes) == 0) continue;
     std::memcpy(last, cells, kRowBytes);
     for (int column = 1; column <= Screen::kColumns; ++column) {
-      const Cell wanted = visible(screen.cell(row, column));
+      const Cell wanted = visible(screen.cell(row, column), charset_);
       Cell& shown = shown_[index(row, column)];
       if (!full && wanted == shown) continue;
       moveTo(out, row, column);
@@ -256,11 +264,10 @@ void Renderer::appendColor(std::string& out, int color, bool background) const {
     appendNumber(out, static_cast<int>(rgb & 0xFF));
     return;
   }
-  if (background) {
-    appendNumber(out, 40 + kAnsiOfVga[color & 7]);
-  } else {
-    appendNumber(out, (color < 8 ? 30 : 90) + kAnsiOfVga[color & 7]);
-  }
+  // A blank that stands for a full block takes its bright foreground as the background.
+  const int dark = background ? 40 : 30;
+  const int bright = background ? 100 : 90;
+  appendNumber(out, (color < 8 ? dark : bright) + kAnsiOfVga[color & 7]);
 }
 
 }  // namespace korvald

@@ -1,7 +1,11 @@
 #include "platform/window/window_host.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -44,6 +48,34 @@ bool takesPictureAsIs(const SDL_Surface* surface) {
   return surface->format->format == SDL_PIXELFORMAT_RGB888 ||
          surface->format->format == SDL_PIXELFORMAT_ARGB8888;
 }
+
+// Standard error sent to /dev/null for as long as it lives. The libraries under SDL's audio
+// (ALSA's above all) write their own complaints there when they find no sound device, eight
+// lines of them for one missing card: the program says so itself, in one line.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (saved_ < 0) return;  // standard error as it is, rather than lost for good
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+      ::dup2(null, STDERR_FILENO);
+      ::close(null);
+    }
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 }  // namespace
 
@@ -102,7 +134,12 @@ WindowHost::~WindowHost() {
 }
 
 void WindowHost::openAudio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound: the game plays on
+  std::optional<QuietStandardError> quiet(std::in_place);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    quiet.reset();
+    std::fprintf(stderr, "korvald: no sound: %s\n", SDL_GetError());
+    return;  // the game plays on in silence
+  }
   SDL_AudioSpec wanted{};
   wanted.freq = SquareWave::kSampleRate;
   wanted.format = AUDIO_S16SYS;
@@ -113,11 +150,15 @@ void WindowHost::openAudio() {
   SDL_AudioSpec obtained{};
   audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (audio_ == 0) {
+    const std::string error = SDL_GetError();
     // Kept on with no device, SDL's audio would go on looking for one: a thread that
     // wakes ten times a second and reads the sound configuration over again every few.
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    quiet.reset();
+    std::fprintf(stderr, "korvald: no sound: %s\n", error.c_str());
     return;
   }
+  quiet.reset();
   SDL_PauseAudioDevice(audio_, 0);
 }
 

@@ -164,6 +164,29 @@ TEST_F(WindowEndToEnd, CtrlCEndsWithStatus130) {
   EXPECT_EQ(display.status(), 130);
 }
 
+// With no sound the window plays on and says so in one line of its own, whatever the
+// libraries under SDL's audio would write: ALSA asked for a device that is not there fails
+// to open on any machine, with ALSA's own complaint on standard error; a driver SDL does
+// not know fails before any device is looked for.
+TEST_F(WindowEndToEnd, WithNoSoundItSaysSoInOneLineAndPlaysOn) {
+  const char* const preludes[] = {
+      "export SDL_AUDIODRIVER=alsa AUDIODEV=korvald-no-such-device",
+      "export SDL_AUDIODRIVER=korvald-no-such-driver",
+  };
+  for (const char* prelude : preludes) {
+    SCOPED_TRACE(prelude);
+    Display display;
+    ASSERT_TRUE(display.startsAtThePrompt(prelude));
+    display.type("ctrl+c");
+    ASSERT_EQ(display.status(), 130);
+    std::ifstream errors(display.path("errors"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(errors, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0]);
+    EXPECT_EQ(lines[0].rfind("korvald: no sound: ", 0), 0u) << lines[0];
+  }
+}
+
 // With no window manager (as on this display) a full-screen request leaves the window as it
 // is: the picture must fill the window it has, and stay whole as the mode goes back.
 TEST_F(WindowEndToEnd, FullScreenWithNoWindowManagerKeepsTheWholePictureInTheWindow) {

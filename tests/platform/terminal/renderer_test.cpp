@@ -86,10 +86,14 @@ class ModelTerminal {
   int rows() const { return rows_; }
   int columns() const { return columns_; }
 
-  // The cell as the player sees it; blanks show only their background.
+  // The cell as the player sees it; blanks show only their background, and a full block
+  // that does not blink only its foreground.
   Cell seen(int row, int column) const {
     const Glyph& g = glyph(row, column);
     EXPECT_GE(g.background, 0) << "cell " << row << "," << column << " in the default colour";
+    if (!sevenBit_ && g.code == 0xDB && !g.blink) {
+      return Cell{' ', 0, static_cast<std::uint8_t>(g.foreground), false};
+    }
     const bool blank = g.code == ' ' || (g.code == 0xFF && !sevenBit_);
     return Cell{blank ? std::uint8_t{' '} : g.code,
                 static_cast<std::uint8_t>(blank ? 0 : g.foreground),
@@ -171,6 +175,8 @@ class ModelTerminal {
         foreground_ = 8 + vgaOfAnsi(p - 90);
       } else if (p >= 40 && p <= 47) {
         background_ = vgaOfAnsi(p - 40);
+      } else if (p >= 100 && p <= 107) {
+        background_ = 8 + vgaOfAnsi(p - 100);
       } else if (p == 5 || p == 25) {
         blink_ = p == 5;
       } else if ((p == 38 || p == 48) && i + 4 < n.size() && n[i + 1] == 2) {
@@ -198,9 +204,17 @@ class ModelTerminal {
   bool lineDrawing_ = false;
 };
 
-Cell looks(const Cell& cell) {
+// A blank shows only its background.
+Cell blanked(const Cell& cell) {
   const bool blank = cell.code == ' ' || cell.code == 0 || cell.code == 0xFF;
   return blank ? Cell{' ', 0, cell.background, false} : cell;
+}
+
+// What the player sees of a cell on a UTF-8 terminal: a full block that does not blink
+// shows only its foreground, as a blank of that colour would.
+Cell looks(const Cell& cell) {
+  if (cell.code == 0xDB && !cell.blink) return Cell{' ', 0, cell.foreground, false};
+  return blanked(cell);
 }
 
 // The terminal shows the screen `rowOffset` rows down and `columnOffset` columns right,
@@ -228,7 +242,7 @@ void expectShows(const ModelTerminal& terminal, const Screen& screen, const char
 void expectShowsInSevenBits(const ModelTerminal& terminal, const Screen& screen) {
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      const Cell wanted = looks(screen.cell(row, column));
+      const Cell wanted = blanked(screen.cell(row, column));
       const Cell seen = terminal.seen(row, column);
       const auto& glyph = terminal.glyph(row, column);
       const cp437::SevenBitGlyph standIn = cp437::toSevenBit(wanted.code);
@@ -282,8 +296,8 @@ TEST(Renderer, OneChangedCellIsOneMoveOneColourAndOneGlyph) {
   const Case cases[] = {
       // VGA 14 (yellow) is bright ANSI 3, VGA 1 (blue) is ANSI 4.
       {ColorMode::Ansi16, 14, 1, "A", wrapped("\x1b[5;10H\x1b[93;44mA")},
-      // Unchanged background: only the foreground is set; CP437 0xDB written as UTF-8.
-      {ColorMode::Ansi16, 4, 0, "\xdb", wrapped("\x1b[5;10H\x1b[31m\xe2\x96\x88")},
+      // Unchanged background: only the foreground is set; CP437 0xB2 written as UTF-8.
+      {ColorMode::Ansi16, 4, 0, "\xb2", wrapped("\x1b[5;10H\x1b[31m\xe2\x96\x93")},
       // Blinking yellow: foreground 30 is 14 blinking.
       {ColorMode::Ansi16, 30, 0, "*", wrapped("\x1b[5;10H\x1b[93;5m*")},
       {ColorMode::TrueColor, 6, 2, "x", wrapped("\x1b[5;10H\x1b[38;2;170;85;0;48;2;0;170;0mx")},
@@ -327,8 +341,8 @@ TEST(Renderer, AShipMoveWritesOnlyItsChangedCells) {
   screen.print(" \xdc\xdb\xdc ", false);
   const std::string frame = renderer.frame(screen);
   // Cells 11..14 change (15 stays a blank of the same background), in the colours the
-  // first frame left set.
-  EXPECT_EQ(frame, wrapped("\x1b[20;11H \xe2\x96\x84\xe2\x96\x88\xe2\x96\x84"));
+  // first frame left set; the full block goes as a blank of its white.
+  EXPECT_EQ(frame, wrapped("\x1b[20;11H \xe2\x96\x84\x1b[107m \x1b[44m\xe2\x96\x84"));
 }
 
 TEST(Renderer, InvalidateRepaintsEverything) {
@@ -357,6 +371,65 @@ TEST(Renderer, ASevenBitTerminalGetsLineDrawingAndAsciiStandIns) {
   EXPECT_EQ(renderer.frame(screen), wrapped("\x1b[6;10H\x1b(0a\x1b(B"));
 }
 
+// A full block that does not blink goes as a blank of its colour (bright colours as
+// bright backgrounds), so that no terminal draws a seam under a row of them; a blinking
+// one stays a glyph, and a 7-bit terminal keeps its stand-in.
+TEST(Renderer, AFullBlockIsSentAsABlankOfItsColourUnlessItBlinks) {
+  struct Case {
+    const char* name;
+    ColorMode mode;
+    Charset charset;
+    int foreground;  // 16 and up blink
+    std::string_view bytes;
+  };
+  const Case cases[] = {
+      {"dark", ColorMode::Ansi16, Charset::Utf8, 4, "\x1b[5;10H\x1b[41m "},
+      {"bright", ColorMode::Ansi16, Charset::Utf8, 14, "\x1b[5;10H\x1b[103m "},
+      {"24-bit", ColorMode::TrueColor, Charset::Utf8, 14, "\x1b[5;10H\x1b[48;2;255;255;85m "},
+      {"blinking", ColorMode::Ansi16, Charset::Utf8, 14 + 16,
+       "\x1b[5;10H\x1b[93;44;5m\xe2\x96\x88"},
+      {"7-bit", ColorMode::Ansi16, Charset::SevenBit, 14, "\x1b[5;10H\x1b[93;44m#"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen screen;
+    Renderer renderer(c.mode, c.charset);
+    renderer.frame(screen);
+    screen.locate(5, 10);
+    screen.setColor(c.foreground, 1);
+    screen.print("\xdb", false);
+    EXPECT_EQ(renderer.frame(screen), wrapped(c.bytes));
+  }
+}
+
+// Blocks amid glyphs and blanks: the colours sent are only the changes, the cursor's
+// rewrite over a block shown as a blank keeps its colour, and the model shows the screen.
+TEST(Renderer, BlocksAmidGlyphsKeepTheColoursInStep) {
+  Screen screen;
+  Renderer renderer;
+  ModelTerminal terminal;
+  terminal.apply(renderer.frame(screen));
+  screen.locate(5, 10);
+  screen.setColor(14, 1);
+  screen.print("A\xdb\xdb B\xdb", false);
+  std::string frame = renderer.frame(screen);
+  EXPECT_EQ(frame, wrapped("\x1b[5;10H\x1b[93;44mA\x1b[103m  \x1b[44m B\x1b[103m "));
+  terminal.apply(frame);
+  expectShows(terminal, screen, "blocks drawn");
+  // Two blocks in front, then a change two cells past them: the blocks between are
+  // written again as blanks, in the colour already set, as the shortest way there.
+  screen.locate(5, 9);
+  screen.print("\xdb\xdb", false);
+  screen.locate(5, 13);
+  screen.print("C", false);
+  frame = renderer.frame(screen);
+  EXPECT_EQ(frame, wrapped("\x1b[9G    \x1b[44mC"));
+  terminal.apply(frame);
+  expectShows(terminal, screen, "around the blocks");
+  EXPECT_EQ(terminal.glyph(5, 11).code, ' ');
+  EXPECT_EQ(terminal.glyph(5, 11).background, 14);
+}
+
 // Random drawing, frame after frame, in both colour modes and with the screen in the
 // corner or in the middle of a larger terminal (120x40, and one so wide its columns take
 // three digits): the model terminal must always show what the screen holds, where it goes.
@@ -383,7 +456,12 @@ TEST(Renderer, RandomChangesKeepTheTerminalInStepWithTheScreen) {
           }
           screen.locate(static_cast<int>(1 + random() % 25), static_cast<int>(1 + random() % 80));
           std::string text(random() % 12, ' ');
-          for (char& c : text) c = static_cast<char>(random() % 3 == 0 ? ' ' : random() % 256);
+          // Full blocks often, as the title and the playfield have them.
+          for (char& c : text) {
+            c = static_cast<char>(random() % 3 == 0   ? ' '
+                                  : random() % 4 == 0 ? 0xDB
+                                                      : random() % 256);
+          }
           screen.print(text, random() % 2 == 0);
         }
         terminal.apply(renderer.frame(screen));
