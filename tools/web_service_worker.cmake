@@ -1,6 +1,7 @@
 # Writes the page's service worker from its template: the cache it fills is named by the
 # program's version and a digest of the files it keeps, so that any change to them, a new
-# version or a rebuild of the same one, makes a new service worker and a new cache.
+# version or a rebuild of the same one, makes a new service worker and a new cache. Each
+# file's own SHA-256 goes in too, for the worker to check what it caches.
 #   cmake -DPAGE=folder -DTEMPLATE=sw.js.in -DVERSION=1.1.0 -DFILES=index.html,korvald.js,... -P this
 foreach(variable PAGE TEMPLATE VERSION FILES)
   if(NOT DEFINED ${variable})
@@ -9,14 +10,16 @@ foreach(variable PAGE TEMPLATE VERSION FILES)
 endforeach()
 string(REPLACE , ";" FILES "${FILES}")
 set(digests "")
-set(quoted "\"./\"")
+# The page's own address is index.html.
+file(SHA256 ${PAGE}/index.html digest)
+set(entries "\"./\": \"${digest}\"")
 foreach(file IN LISTS FILES)
   file(SHA256 ${PAGE}/${file} digest)
   string(APPEND digests "${file} ${digest}\n")
-  string(APPEND quoted ", \"${file}\"")
+  string(APPEND entries ",\n  \"${file}\": \"${digest}\"")
 endforeach()
 string(SHA256 digest "${digests}")
 string(SUBSTRING ${digest} 0 16 digest)
 set(KORVALD_CACHE "korvald-${VERSION}-${digest}")
-set(KORVALD_FILES "${quoted}")
+set(KORVALD_FILES "\n  ${entries}\n")
 configure_file(${TEMPLATE} ${PAGE}/sw.js @ONLY)

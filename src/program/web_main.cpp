@@ -17,21 +17,31 @@
 namespace korvald {
 namespace {
 
-// Plays back the recording that waits, if it is one: what the page says at its end.
-std::string playBack() {
+// What the page says at the end of a playback, and whether that is a problem.
+struct Told {
+  std::string message;
+  page::Said said = page::Said::kNews;
+};
+Told problem(std::string message) {
+  return {std::move(message), page::Said::kProblem};
+}
+
+// Plays back the recording that waits, if it is one.
+Told playBack() {
   std::string name;
   Bytes bytes;
-  page::LinkProblem problem = page::LinkProblem::kNone;
-  if (!page::takeRecording(name, bytes, problem)) return {};
-  if (problem == page::LinkProblem::kNotALink) {
-    return name + ": " + recordingProblemText({DecodeError::kNotARecording, {}});
+  page::LinkProblem linkProblem = page::LinkProblem::kNone;
+  if (!page::takeRecording(name, bytes, linkProblem)) return {};
+  if (linkProblem == page::LinkProblem::kNotALink) {
+    return problem(name + ": " + recordingProblemText({DecodeError::kNotARecording, {}}));
   }
-  if (problem == page::LinkProblem::kUnpacking) {
-    return name + ": " +
-           recordingProblemText({DecodeError::kCorrupted, "its text is damaged or cut short"});
+  if (linkProblem == page::LinkProblem::kUnpacking) {
+    return problem(
+        name + ": " +
+        recordingProblemText({DecodeError::kCorrupted, "its text is damaged or cut short"}));
   }
   auto read = readRecording(name, std::move(bytes), kMostPageBytes);
-  if (const auto* failure = std::get_if<ReadFailure>(&read)) return failure->line;
+  if (const auto* failure = std::get_if<ReadFailure>(&read)) return problem(failure->line);
   const Recording& recording = std::get<Recording>(read);
   VerifyResult checked;
   Session session;
@@ -45,9 +55,10 @@ std::string playBack() {
   }
   if (ending.setAside) return {};  // another recording plays next
   if (ending.playbackEnded == PlaybackEnded::Why::kStopped) {
-    return "Playback of " + name + " stopped";
+    return {"Playback of " + name + " stopped"};
   }
-  return "Playback of " + name + ": " + checked.line;
+  return {"Playback of " + name + ": " + checked.line,
+          checked.matches ? page::Said::kNews : page::Said::kProblem};
 }
 
 }  // namespace
@@ -57,8 +68,8 @@ int main() {
   using namespace korvald;
   for (;;) {
     if (page::recordingWaiting()) {
-      const std::string message = playBack();
-      if (!page::recordingWaiting()) page::waitForNext(message, {});
+      const Told told = playBack();
+      if (!page::recordingWaiting()) page::waitForNext(told.message, told.said, {});
       continue;
     }
     Recorder recorder(thisProgramsHeader());
@@ -70,6 +81,9 @@ int main() {
       ending = playSession(host, session);
     }
     if (ending.setAside) continue;  // a recording ended the game: it plays next
-    page::waitForNext(ending.message, encode(recorder.recording()));
+    // A game's message is one for standard error: an error the game ended with.
+    page::waitForNext(ending.message,
+                      ending.message.empty() ? page::Said::kNews : page::Said::kProblem,
+                      encode(recorder.recording()));
   }
 }

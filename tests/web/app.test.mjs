@@ -31,14 +31,17 @@ const touchScreen = (width, height) => ({
              "Chrome/130.0 Mobile Safari/537.36",
 });
 
+// A window on a desk of `width` x `height` CSS pixels: a mouse, no touch.
+const deskWindow = (width, height) => ({ viewport: { width, height } });
+
 // A fresh page in a context of its own; in the browser's own profile (`profile`), where
 // pages are not incognito, as installing needs.
 async function openPage({ url = shared.server.url, device = null, beforeLoad = null, profile = false } = {}) {
   const context = profile ? shared.chromium.browser.defaultBrowserContext()
                           : await shared.chromium.browser.createBrowserContext();
   const page = await context.newPage();
-  if (device) await page.emulate(device);
-  else await page.setViewport({ width: 800, height: 640 });
+  if (device?.userAgent) await page.emulate(device);
+  else await page.setViewport(device?.viewport ?? { width: 800, height: 640 });
   const errors = [];
   page.on("console", (message) => {
     if (message.type() === "error") errors.push(message.text());
@@ -94,12 +97,17 @@ const controlled = (page) => page.waitForFunction(async () => {
 }, { polling: 50, timeout: kTimeout });
 
 describe("the page as an app", () => {
-  test("fits every phone and tablet either way up: the picture 4:3 and as large as fits, " +
-       "every key at least 44 px, inside the screen and off the picture", async (t) => {
+  test("fits every phone and tablet either way up, and a desk's window of any size: the " +
+       "picture 4:3 and as large as fits, every key at least 44 px, inside the screen and off " +
+       "the picture", async (t) => {
     const sizes = [[320, 568], [360, 740], [390, 844], [430, 932]];
-    const table = [...sizes, ...sizes.map(([w, h]) => [h, w]), [768, 1024], [1024, 768]];
-    for (const [width, height] of table) {
-      const { page, close } = await openPage({ device: touchScreen(width, height) });
+    const touch = [...sizes, ...sizes.map(([w, h]) => [h, w]), [768, 1024], [1024, 768]];
+    const desk = [[800, 600], [1366, 768], [1920, 1080], [1200, 1600]];
+    const table = [...touch.map(([width, height]) => ({ width, height, touch: true })),
+                   ...desk.map(([width, height]) => ({ width, height, touch: false }))];
+    for (const { width, height, touch: onTouch } of table) {
+      const device = onTouch ? touchScreen(width, height) : deskWindow(width, height);
+      const { page, close } = await openPage({ device });
       await firstFrame(page);
       // While the program runs (the touch keys), once it has ended (its buttons, the
       // recording's among them), and while a recording plays (its controls).
@@ -109,7 +117,7 @@ describe("the page as an app", () => {
           await page.evaluate((hash) => { location.hash = hash; }, goldenLink());
           await page.waitForSelector("#playback:not([hidden])", { timeout: kTimeout });
         }
-        const name = `${width}x${height} ${moment}`;
+        const name = `${width}x${height} ${onTouch ? "touch" : "desk"} ${moment}`;
         const layout = await page.evaluate(() => {
           const box = (element) => {
             const r = element.getBoundingClientRect();
@@ -149,7 +157,8 @@ describe("the page as an app", () => {
             screen.height + controls.height + credits.height >= height - 32;
         assert.ok(fills, `${name}: the picture ${screen.width}x${screen.height} could be larger`);
         if (moment === "running") {
-          assert.equal(layout.keysShown, layout.keys, `${name}: every touch key is shown`);
+          assert.equal(layout.keysShown, onTouch ? layout.keys : 0,
+                       `${name}: the touch keys are shown on a touch screen only`);
         }
         for (const button of layout.buttons) {
           const what = `${name}: ${button.name} ${JSON.stringify(button)}`;
@@ -243,7 +252,8 @@ describe("the page as an app", () => {
     }
   });
 
-  test("a new version's files replace the old ones whole, never a mix", async () => {
+  test("a new version's files replace the old ones whole, never a mix; a deploy caught half " +
+       "done does not install and the old version plays on", async () => {
     // The second version: the built page with its program and page marked, and its service
     // worker written again by the build's own script under another version.
     const next = fs.mkdtempSync(path.join(os.tmpdir(), "korvald-next-"));
@@ -254,9 +264,14 @@ describe("the page as an app", () => {
     const html = fs.readFileSync(path.join(next, "index.html"), "utf8");
     fs.writeFileSync(path.join(next, "index.html"),
                      html.replace("<title>", '<meta name="korvald-build" content="next"><title>'));
+    // Its program differs too: a custom section (id 0, its size, its name) at the end.
+    const name = Buffer.from("korvald-next");
+    fs.appendFileSync(path.join(next, "korvald.wasm"),
+                      Buffer.from([0, name.length + 1, name.length, ...name]));
     const worker = fs.readFileSync(path.join(pageFolder, "sw.js"), "utf8");
     const oldCache = /const kCache = "([^"]+)"/.exec(worker)[1];
-    const files = JSON.parse(/const kFiles = (\[[^\]]*\])/.exec(worker)[1]).filter((f) => f !== "./");
+    const listed = JSON.parse(/const kFiles = (\{[^}]*\})/.exec(worker)[1]);
+    const files = Object.keys(listed).filter((f) => f !== "./");
     const written = spawnSync("cmake", [
       `-DPAGE=${next}`, `-DTEMPLATE=${path.join(root, "src/platform/web/sw.js.in")}`,
       "-DVERSION=99.0.0", `-DFILES=${files.join(",")}`,
@@ -264,6 +279,12 @@ describe("the page as an app", () => {
     assert.equal(written.status, 0, written.stderr);
     const newCache = /const kCache = "([^"]+)"/.exec(fs.readFileSync(path.join(next, "sw.js"), "utf8"))[1];
     assert.match(newCache, /^korvald-99\.0\.0-[0-9a-f]{16}$/);
+    // The next version half deployed: its service worker and its page, the old program.
+    const half = fs.mkdtempSync(path.join(os.tmpdir(), "korvald-half-"));
+    for (const name of fs.readdirSync(next)) {
+      fs.copyFileSync(path.join(name === "korvald.wasm" ? pageFolder : next, name),
+                      path.join(half, name));
+    }
 
     const own = await startServer();
     try {
@@ -273,11 +294,37 @@ describe("the page as an app", () => {
         page: document.querySelector('meta[name="korvald-build"]')?.content ?? "first",
         program: window.__version ?? "first",
       }));
-      own.serve(next);
-      // This load is still the first version, whole; it lets the new one take over.
+      // How the next service worker's install ends: "installed", or "redundant" when it fails.
+      const installEnds = () => page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const ended = new Promise((resolve) => {
+          registration.addEventListener("updatefound", () => {
+            const worker = registration.installing;
+            worker.addEventListener("statechange", () => {
+              if (worker.state !== "installing") resolve(worker.state);
+            });
+          }, { once: true });
+        });
+        await registration.update();
+        return ended;
+      });
+
+      own.serve(half);
+      assert.equal(await installEnds(), "redundant", "the half-done deploy does not install");
+      assert.deepEqual(await page.evaluate(() => caches.keys()), [oldCache]);
+      // The old version plays on from its cache, whole, with or without the network.
       await page.reload();
-      await firstFrame(page);
+      await playIntoGame(page);
       assert.deepEqual(await which(), { page: "first", program: "first" });
+      own.offline(true);
+      await page.reload();
+      await playIntoGame(page);
+      assert.deepEqual(await which(), { page: "first", program: "first" });
+      own.offline(false);
+
+      own.serve(next);
+      assert.equal(await installEnds(), "installed", "the whole deploy installs");
+      // The page lets the new version take over; its next load is the new version, whole.
       await page.waitForFunction(async (name) => {
         const names = await caches.keys();
         return names.length === 1 && names[0] === name;
@@ -308,6 +355,7 @@ describe("the page as an app", () => {
     } finally {
       own.server.close();
       fs.rmSync(next, { recursive: true, force: true });
+      fs.rmSync(half, { recursive: true, force: true });
     }
   });
 
@@ -375,10 +423,11 @@ describe("the page as an app", () => {
     await close();
   });
 
-  test("the page's files are at most 300 KB together, the service worker and the manifest " +
-       "among them", async (t) => {
+  test("the page's files are at most 300 KB together, the service worker, the manifest and " +
+       "the notices among them", async (t) => {
     const names = fs.readdirSync(pageFolder);
-    for (const name of ["index.html", "korvald.js", "korvald.wasm", "sw.js", "manifest.webmanifest"]) {
+    for (const name of ["index.html", "korvald.js", "korvald.wasm", "sw.js", "manifest.webmanifest",
+                        "LICENSE.font.txt", "GPL-2.txt", "LICENSE.runtime.txt"]) {
       assert.ok(names.includes(name), `${name} is built`);
     }
     const total = names.reduce((sum, name) => sum + fs.statSync(path.join(pageFolder, name)).size, 0);

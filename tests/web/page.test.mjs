@@ -353,8 +353,9 @@ describe("the page", () => {
     await close();
   });
 
-  test("the font's credits: a small line clear of the picture and the keys, on a desk and " +
-       "on a phone either way up, linking to the notice", async () => {
+  test("the credits: a small but legible line clear of the picture and the keys, on a desk " +
+       "and on a phone either way up, linking to the font's notice, the GPL and the runtime's " +
+       "notices", async () => {
     for (const device of [null, KnownDevices["Pixel 5"], KnownDevices["Pixel 5 landscape"]]) {
       const name = device ? device.name : "desktop";
       const { page, close } = await openPage({ device });
@@ -365,8 +366,8 @@ describe("the page", () => {
         };
         const credits = document.getElementById("credits");
         return {
-          text: credits.textContent.trim(),
-          link: credits.querySelector("a")?.href,
+          text: credits.textContent.replace(/\s+/g, " ").trim(),
+          links: [...credits.querySelectorAll("a")].map((a) => a.href),
           fontSize: parseFloat(getComputedStyle(credits).fontSize),
           credits: box("#credits"),
           others: [box("#screen"), box("#controls")],
@@ -377,7 +378,8 @@ describe("the page", () => {
         };
       });
       assert.match(layout.text, /default8x16.*console-data.*GPL-2\.0/, name);
-      assert.ok(layout.fontSize < 16, `${name}: the credits are small (${layout.fontSize} px)`);
+      assert.ok(layout.fontSize >= 12 && layout.fontSize < 16,
+                `${name}: the credits are small, and legible (${layout.fontSize} px)`);
       const { credits } = layout;
       for (const other of layout.others) {
         const apart = credits.bottom <= other.top || credits.top >= other.bottom ||
@@ -388,10 +390,18 @@ describe("the page", () => {
       assert.ok(layout.scrollWidth <= layout.width && layout.scrollHeight <= layout.height,
                 `${name}: the page with its credits fits the screen`);
       assert.ok(credits.left >= 0 && credits.right <= layout.width, `${name}: the credits fit across`);
-      const notice = await page.goto(layout.link);
-      assert.equal(notice.status(), 200, `${name}: the notice is there`);
-      assert.match(await page.$eval("body", (body) => body.textContent.replace(/\s+/g, " ")),
-                   /default8x16.*console-data.*GNU General Public License, version 2/, name);
+      const notices = [
+        /default8x16.*console-data.*GNU General Public License, version 2/,
+        /GNU GENERAL PUBLIC LICENSE Version 2, June 1991/,
+        /Emscripten.* MIT license.* musl .*Rich Felker.* Apache License Version 2\.0.* LLVM Exceptions/,
+      ];
+      assert.equal(layout.links.length, notices.length, `${name}: ${layout.links}`);
+      for (const [index, link] of layout.links.entries()) {
+        const notice = await page.goto(link);
+        assert.equal(notice.status(), 200, `${name}: ${link} is there`);
+        assert.match(await page.$eval("body", (body) => body.textContent.replace(/\s+/g, " ")),
+                     notices[index], `${name}: ${link}`);
+      }
       await close();
     }
   });
@@ -519,9 +529,10 @@ function nativeProblem(bytes) {
   return run.stderr.trim().slice(prefix.length);
 }
 
-// The recording again with another format version or other machine costs, every checksum
-// made right, so that only the changed field is wrong.
-function rebuilt(bytes, { version = null, costs = null }) {
+// The recording again with another format version, other machine costs or another last
+// screen (its checksum's last byte changed), every checksum of the file made right, so that
+// only the changed field is wrong.
+function rebuilt(bytes, { version = null, costs = null, lastScreen = false }) {
   let at = 4;
   const varint = () => {
     let value = 0;
@@ -554,7 +565,10 @@ function rebuilt(bytes, { version = null, costs = null }) {
   file = Buffer.concat([file, crc(file)]);
   while (at < bytes.length) {
     const length = varint();
-    file = Buffer.concat([file, Buffer.from(encoded(length)), bytes.subarray(at, at + length)]);
+    const payload = Buffer.from(bytes.subarray(at, at + length));
+    // The ending's last field, the screen's checksum, ends the last block.
+    if (lastScreen && at + length + 4 === bytes.length) payload[length - 1] ^= 1;
+    file = Buffer.concat([file, Buffer.from(encoded(length)), payload]);
     at += length + 4;
     file = Buffer.concat([file, crc(file)]);
   }
@@ -568,6 +582,11 @@ async function playFastest(page) {
 }
 
 const message = (page) => page.$eval("#message", (text) => text.textContent);
+// Whether the message is shown as a problem: in red, where news is in the page's colours.
+const problemShown = (page) => page.$eval("#message", (text) => {
+  const [red, green, blue] = getComputedStyle(text).color.match(/\d+/g).map(Number);
+  return red >= 192 && green < 128 && blue < 128;
+});
 async function waitForMessage(page, text) {
   try {
     await page.waitForFunction((t) => document.getElementById("message").textContent === t,
@@ -589,6 +608,7 @@ describe("recordings in the page", () => {
       const { page, errors, close } = await openPage({ hash: linkOf(bytes) });
       await playFastest(page);
       await waitForMessage(page, `Playback of the link: ${native.line}`);
+      assert.equal(await problemShown(page), false, `${name}: "matches" is no problem`);
       assert.equal(await page.$eval("#again", (button) => button.hidden), false);
       assert.equal(await page.$eval("#playback", (keys) => keys.hidden), true);
       assert.equal(await page.$eval("#save", (button) => button.hidden), true,
@@ -700,6 +720,7 @@ describe("recordings in the page", () => {
       await input.uploadFile(file);
       await waitForMessage(page, says ? `cannot read the recording ${name}: ${says}`
                                       : `${name}: ${nativeProblem(broken)}`);
+      assert.equal(await problemShown(page), true, `${what}: shown as a problem`);
       fs.rmSync(path.dirname(file), { recursive: true, force: true });
       assert.equal(await page.evaluate(() => window.__spy.frames.length), 0, `${what}: nothing played`);
     }
@@ -715,12 +736,66 @@ describe("recordings in the page", () => {
     for (const { hash, says } of links) {
       await page.evaluate((h) => { location.hash = h; }, hash);
       await waitForMessage(page, says);
+      assert.equal(await problemShown(page), true, `${says}: shown as a problem`);
     }
     assert.equal(await page.evaluate(() => window.__spy.frames.length), 0, "nothing played");
     await page.click("#again");
     await waitForScreen(page, "");
     assert.deepEqual(errors, []);
     await close();
+  });
+
+  test("a playback that goes another way ends in red with the line --verify prints; one " +
+       "stopped is news", async () => {
+    const bytes = fs.readFileSync(path.join(goldenFolder, goldens[0]));
+    const other = rebuilt(bytes, { lastScreen: true });
+    const native = nativeVerify(other);
+    assert.equal(native.status, 1, native.line);
+    const { page, errors, close } = await openPage({ hash: linkOf(other) });
+    await playFastest(page);
+    await waitForMessage(page, `Playback of the link: ${native.line}`);
+    assert.equal(await problemShown(page), true, "a difference is a problem");
+    await page.evaluate((h) => { location.hash = h; }, linkOf(bytes));
+    await page.waitForSelector("#playback:not([hidden])", { timeout: kScreenTimeout });
+    await press(page, "q");
+    await waitForMessage(page, "Playback of the link stopped");
+    assert.equal(await problemShown(page), false, "a playback stopped is no problem");
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  test("a link leaves the address once the page has taken it: a reload starts a fresh game " +
+       "whether the link played, was refused or the program could not be loaded", async () => {
+    const link = linkOf(fs.readFileSync(path.join(goldenFolder, goldens[0])));
+    const cases = [
+      { what: "played", hash: link, until: "#playback:not([hidden])" },
+      { what: "refused", hash: "#r=not%20base64!", until: "#message:not([hidden])" },
+      { what: "the program not loaded", hash: link, until: "#message:not([hidden])",
+        missing: "/korvald.wasm" },
+    ];
+    for (const { what, hash, until, missing } of cases) {
+      // The file is missing until the reload.
+      let gone = missing;
+      const { page, close } = await openPage({
+        hash,
+        onRequest: (request) => {
+          if (!gone || !request.url().endsWith(gone)) return request.continue();
+          return request.respond({ status: 404, body: "" });
+        },
+      });
+      await page.waitForSelector(until, { timeout: kScreenTimeout });
+      assert.equal(await page.evaluate(() => location.href), shared.server.url,
+                   `${what}: the address keeps no link`);
+      gone = null;
+      await page.reload();
+      await waitForScreen(page, "");
+      const after = await page.evaluate(() => ({
+        message: document.getElementById("message").hidden,
+        playback: document.getElementById("playback").hidden,
+      }));
+      assert.deepEqual(after, { message: true, playback: true }, `${what}: reloaded, a fresh game`);
+      await close();
+    }
   });
 
   test("a game played in the page is saved and linked; the native program verifies it and " +

@@ -40,9 +40,10 @@ EM_JS(void, korvald_playback_started, (), { Module.page.playbackStarted(); });
 EM_JS(void, korvald_show_status, (const char* text), {
   Module.page.showStatus(UTF8ToString(text));
 });
-EM_ASYNC_JS(void, korvald_wait_for_next, (const char* message, const char* recording,
-                                          int length), {
-  await Module.page.waitForNext(UTF8ToString(message), HEAPU8.slice(recording, recording + length));
+EM_ASYNC_JS(void, korvald_wait_for_next, (const char* message, int problem,
+                                          const char* recording, int length), {
+  await Module.page.waitForNext(UTF8ToString(message), problem !== 0,
+                                HEAPU8.slice(recording, recording + length));
 });
 // clang-format on
 }
@@ -91,8 +92,9 @@ void playbackStarted() {
 void showStatus(const std::string& text) {
   korvald_show_status(text.c_str());
 }
-void waitForNext(const std::string& message, const std::string& recording) {
-  korvald_wait_for_next(message.c_str(), recording.data(), static_cast<int>(recording.size()));
+void waitForNext(const std::string& message, Said said, const std::string& recording) {
+  korvald_wait_for_next(message.c_str(), said == Said::kProblem ? 1 : 0, recording.data(),
+                        static_cast<int>(recording.size()));
 }
 
 }  // namespace korvald::page

@@ -51,9 +51,16 @@ void playbackStarted();
 // A short status beside the picture ("x4", "paused"); "" for none.
 void showStatus(const std::string& text);
 
+// What a message at the program's end tells: news (a playback that matches, or stopped),
+// or a problem (a recording refused, a playback gone another way, an error), shown as one.
+enum class Said {
+  kNews,
+  kProblem,
+};
+
 // The program has ended: the last screen stays, `message` (if any) is shown, and this
 // returns when the player asks to play again or hands the page a recording. A game's
 // `recording` (if any) is offered to save as a file and as a link.
-void waitForNext(const std::string& message, const std::string& recording);
+void waitForNext(const std::string& message, Said said, const std::string& recording);
 
 }  // namespace korvald::page
