@@ -158,3 +158,14 @@ korvald_layers_refuse(TheWebClimbingOutOfItsFolder platform/web/web_host.h
                       "#include \"platform/web/../terminal/renderer.h\"")
 korvald_layers_refuse(TheWebIncludingPosix platform/web/web_host.cpp "#include <sys/time.h>")
 korvald_layers_refuse(AFolderOfNoLayer sound/beeper.h "#include <vector>")
+
+# The Debian package's version (debian/changelog) is the program's; and the check, seen to
+# refuse a program of another version.
+set(check_debian_version -DCHANGELOG=${CMAKE_CURRENT_SOURCE_DIR}/debian/changelog
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/check_debian_version.cmake)
+add_test(NAME Package.ChangelogIsAtTheProgramsVersion
+         COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION} ${check_debian_version})
+add_test(NAME Package.ChangelogCheckRefusesAnotherVersion
+         COMMAND ${CMAKE_COMMAND} -DVERSION=0.0.0 ${check_debian_version})
+set_tests_properties(Package.ChangelogCheckRefusesAnotherVersion PROPERTIES
+                     PASS_REGULAR_EXPRESSION "the[ \n]+program[ \n]+at[ \n]+0\\.0\\.0[ \n]")
