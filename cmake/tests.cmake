@@ -196,3 +196,14 @@ else()
   message(WARNING "python3 was not found: the test of the recording format's document by a "
                   "reader written from it is left out.")
 endif()
+
+# The Debian package's version (debian/changelog) is the program's; and the check, seen to
+# refuse a program of another version.
+set(check_debian_version -DCHANGELOG=${CMAKE_CURRENT_SOURCE_DIR}/debian/changelog
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/check_debian_version.cmake)
+add_test(NAME Package.ChangelogIsAtTheProgramsVersion
+         COMMAND ${CMAKE_COMMAND} -DVERSION=${PROJECT_VERSION} ${check_debian_version})
+add_test(NAME Package.ChangelogCheckRefusesAnotherVersion
+         COMMAND ${CMAKE_COMMAND} -DVERSION=0.0.0 ${check_debian_version})
+set_tests_properties(Package.ChangelogCheckRefusesAnotherVersion PROPERTIES
+                     PASS_REGULAR_EXPRESSION "the[ \n]+program[ \n]+at[ \n]+0\\.0\\.0[ \n]")

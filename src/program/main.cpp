@@ -2,10 +2,12 @@
 // hands over to the window program when the window is wanted. This program itself loads
 // nothing of the window.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "machine/host.h"
 #include "platform/terminal/open_terminal.h"
 #include "program/command_line.h"
 #include "program/command_reply.h"
@@ -33,7 +35,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "korvald: %s\n", failure.c_str());
       return exit_status::kNoHost;
     }
-    // No terminal and no window program: the terminal says why it cannot play.
+    // No terminal and no window program: the terminal cannot play either, and its reason
+    // comes with the window's, as the window program's own does with no display.
+    return runProgram(line, [&failure]() -> std::unique_ptr<Host> {
+      try {
+        return openTerminal();
+      } catch (const HostUnavailable&) {
+        throw HostUnavailable(noTerminalAndNoWindow(failure));
+      }
+    });
   }
   return runProgram(line, openTerminal);
 }

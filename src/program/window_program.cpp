@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <system_error>
 
@@ -40,8 +41,15 @@ std::string startWindowProgram(char* const argv[]) {
   if (refused != 0) {
     return "cannot start the window program " + refusedAt.string() + ": " + std::strerror(refused);
   }
-  return "cannot open a window: the window program is not installed (no " +
-         places.front().string() + ")";
+  // Every place looked at, so that whoever installed the program by hand sees where it
+  // belongs; and the package that brings it, for whoever installed korvald's package alone.
+  std::string looked;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (i > 0) looked += i + 1 == places.size() ? " nor " : ", ";
+    looked += places[i].string();
+  }
+  return "cannot open a window: the window program is not installed (not at " + looked +
+         "; install the " + std::string(kWindowPackage) + " package)";
 }
 
 }  // namespace korvald

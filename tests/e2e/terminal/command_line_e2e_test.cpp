@@ -100,27 +100,31 @@ TEST(CommandLineEndToEnd, AFullStandardOutputGetsOneLineOnStandardErrorAndStatus
 
 #ifdef KORVALD_HAVE_WINDOW
 // korvald alone, where no window program is beside it or at its installed place: --window
-// says so in one line and ends with status 1; with no terminal it says what it said before
-// the window existed.
+// says so in one line, naming both places and the package that brings the window, and ends
+// with status 1; with no terminal it gives the terminal's reason with the window's.
 TEST(CommandLineEndToEnd, WithoutTheWindowProgramTheWindowIsRefusedInOneLine) {
   namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::temp_directory_path() / ("korvald-alone-" + std::to_string(::getpid())) / "bin";
-  fs::create_directories(dir);
+  const fs::path made = fs::temp_directory_path() / ("korvald-alone-" + std::to_string(::getpid()));
+  fs::create_directories(made / "bin");
+  const fs::path top = fs::canonical(made);  // as the program sees its own file
+  const fs::path dir = top / "bin";
   const fs::path alone = dir / "korvald";
   fs::copy_file(KORVALD_BINARY, alone, fs::copy_options::overwrite_existing);
+  const std::string missing = "the window program is not installed (not at " +
+                              (top / "libexec/korvald/korvald-window").string() + " nor " +
+                              (dir / "korvald-window").string() +
+                              "; install the korvald-window package)\n";
 
   const Outcome window = runKorvald({"--window"}, nullptr, alone.c_str());
   EXPECT_EQ(window.status, 1);
-  EXPECT_NE(window.err.find("window program is not installed"), std::string::npos) << window.err;
-  EXPECT_EQ(window.err.find('\n'), window.err.size() - 1) << "one line: " << window.err;
+  EXPECT_EQ(window.err, "korvald: cannot open a window: " + missing);
 
   const Outcome noTerminal = runKorvald({}, nullptr, alone.c_str());
   EXPECT_EQ(noTerminal.status, 1);
-  EXPECT_NE(noTerminal.err.find("terminal"), std::string::npos) << noTerminal.err;
-  EXPECT_EQ(noTerminal.err.find("window"), std::string::npos) << noTerminal.err;
-  EXPECT_EQ(noTerminal.err.find('\n'), noTerminal.err.size() - 1) << noTerminal.err;
-  fs::remove_all(dir.parent_path());
+  EXPECT_EQ(
+      noTerminal.err,
+      "korvald: standard input or output is not a terminal, and cannot open a window: " + missing);
+  fs::remove_all(top);
 }
 #endif
 
