@@ -532,7 +532,7 @@ function nativeProblem(bytes) {
 // The recording again with another format version, other machine costs or another last
 // screen (its checksum's last byte changed), every checksum of the file made right, so that
 // only the changed field is wrong.
-function rebuilt(bytes, { version = null, costs = null, lastScreen = false }) {
+function rebuilt(bytes, { version = null, costs = null, lastScreen = false, keysOnly = 0 }) {
   let at = 4;
   const varint = () => {
     let value = 0;
@@ -563,6 +563,13 @@ function rebuilt(bytes, { version = null, costs = null, lastScreen = false }) {
                           ...encoded(programLength), ...program,
                           ...(costs ?? oldCosts).flatMap(encoded)]);
   file = Buffer.concat([file, crc(file)]);
+  if (keysOnly > 0) {
+    // One block of nothing but `keysOnly` key presses ("6", a read apart), then a mark a few
+    // steps past them: an interrupted game of a byte a key.
+    const payload = Buffer.from([...Buffer.alloc(keysOnly, 0x12), ...encoded((keysOnly + 10) * 16 + 14)]);
+    file = Buffer.concat([file, Buffer.from(encoded(payload.length)), payload]);
+    return Buffer.concat([file, crc(file)]);
+  }
   while (at < bytes.length) {
     const length = varint();
     const payload = Buffer.from(bytes.subarray(at, at + length));
@@ -741,6 +748,24 @@ describe("recordings in the page", () => {
     assert.equal(await page.evaluate(() => window.__spy.frames.length), 0, "nothing played");
     await page.click("#again");
     await waitForScreen(page, "");
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  test("a recording of nothing but key presses, a byte each, plays in the page up to its cap",
+       async () => {
+    const bytes = rebuilt(fs.readFileSync(path.join(goldenFolder, goldens[0])),
+                          { keysOnly: (256 << 10) - 64 });
+    assert.ok(bytes.length <= 256 << 10 && bytes.length > 255 << 10, `${bytes.length} bytes`);
+    const native = nativeVerify(bytes);
+    assert.equal(native.status, 0, native.line);
+    const { page, errors, close } = await openPage();
+    await waitForScreen(page, "");
+    const file = scratchFile("keys.kvr", bytes);
+    await (await page.$("#file")).uploadFile(file);
+    await playFastest(page);
+    await waitForMessage(page, `Playback of keys.kvr: ${native.line}`);
+    fs.rmSync(path.dirname(file), { recursive: true, force: true });
     assert.deepEqual(errors, []);
     await close();
   });

@@ -289,8 +289,7 @@ TEST_F(WindowEndToEnd, ASignalToEndKeepsTheRecording) {
     Display display;
     ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
     const fs::path file = display.path("game.kvr");
-    ASSERT_TRUE(display.startGame("", "--record " + quoted(file.string())))
-        << "no window came up";
+    ASSERT_TRUE(display.startGame("", "--record " + quoted(file.string()))) << "no window came up";
     display.type("c");
     std::this_thread::sleep_for(seconds(2));
     ASSERT_TRUE(launch("kill -" + std::string(signal) + " " + firstLine(display.path("pid"))));
