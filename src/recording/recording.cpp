@@ -1,120 +1,15 @@
 #include "recording/recording.h"
 
+#include "recording/events.h"
+#include "recording/kept_input.h"
+
 #include <array>
 #include <utility>
 
 namespace korvald {
 namespace {
 
-constexpr std::string_view kMagic = "KVRC";
-// The keys a game is mostly made of, each coded in the event's own tag. Version 1 had Enter
-// as the twelfth, which the game never takes; from version 2 its tag is the checkpoint's.
-constexpr std::array<std::string_view, 12> kCommonKeys = {" ", "4", "6", "1", "2", "3",
-                                                          "5", "p", "q", "c", "m", "\r"};
-std::size_t commonKeys(std::uint32_t formatVersion) {
-  return formatVersion == 1 ? kCommonKeys.size() : kCommonKeys.size() - 1;
-}
-enum Tag : unsigned {
-  kCheckpoint = 11,  // from version 2: then the screen's checksum, 4 bytes
-  kOtherKey = 12,    // then its length and bytes
-  kClockRead = 13,
-  kMark = 14,    // the block covers the game to here
-  kEnding = 15,  // then the ending's fields
-};
-constexpr std::size_t kLongestKey = 8;
-constexpr std::size_t kLongestVersion = 64;
-constexpr std::size_t kLongestBlock = std::size_t{1} << 24;
-constexpr std::int64_t kClockRange = 8'640'000;  // hundredths of a second in a day
-
-void putVarint(Bytes& out, std::uint64_t value) {
-  while (value >= 0x80) {
-    out.push_back(static_cast<char>((value & 0x7F) | 0x80));
-    value >>= 7;
-  }
-  out.push_back(static_cast<char>(value));
-}
-std::uint64_t zigzag(std::int64_t value) {
-  return (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
-}
-std::int64_t unzigzag(std::uint64_t value) {
-  return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
-}
-void putCrc(Bytes& out, std::uint32_t crc) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((crc >> (8 * i)) & 0xFF));
-}
-
-// The events of one stretch of a recording, as a block's payload.
-struct Events {
-  const Recording& recording;
-  std::size_t clockFrom, clockTo, keysFrom, keysTo, checkpointsFrom, checkpointsTo;
-  std::uint64_t previousSteps;
-};
-
-void putEvents(Bytes& out, const Events& events, std::uint64_t steps, bool withEnding) {
-  const MachineInput& input = events.recording.input;
-  const std::size_t common = commonKeys(events.recording.header.formatVersion);
-  // Clock reads and keys are two streams the game takes in on its own; each is in order.
-  std::int64_t clock = events.clockFrom == 0 ? 0 : input.clockReads[events.clockFrom - 1];
-  for (std::size_t i = events.clockFrom; i < events.clockTo; ++i) {
-    putVarint(out, zigzag(input.clockReads[i] - clock) << 4 | kClockRead);
-    clock = input.clockReads[i];
-  }
-  std::uint64_t reads = events.keysFrom == 0 ? 0 : input.keys[events.keysFrom - 1].keyReads;
-  for (std::size_t i = events.keysFrom; i < events.keysTo; ++i) {
-    const RecordedKey& key = input.keys[i];
-    unsigned tag = kOtherKey;
-    for (unsigned k = 0; k < common; ++k) {
-      if (key.key == kCommonKeys[k]) tag = k;
-    }
-    putVarint(out, (key.keyReads - reads) << 4 | tag);
-    if (tag == kOtherKey) {
-      putVarint(out, key.key.size());
-      out += key.key;
-    }
-    reads = key.keyReads;
-  }
-  // Checkpoints are a third stream, in their own order.
-  for (std::size_t i = events.checkpointsFrom; i < events.checkpointsTo; ++i) {
-    putVarint(out, kCheckpoint);
-    putCrc(out, events.recording.checkpoints[i]);
-  }
-  const std::uint64_t stepsDelta = steps - events.previousSteps;
-  if (!withEnding) {
-    putVarint(out, stepsDelta << 4 | kMark);
-    return;
-  }
-  const RecordedEnding& ending = *events.recording.ending;
-  putVarint(out, stepsDelta << 4 | kEnding);
-  putVarint(out, ending.fromOutside ? 1 : 0);
-  putVarint(out, zigzag(ending.status));
-  putVarint(out, static_cast<std::uint64_t>(ending.emulatedNanoseconds));
-  putVarint(out, zigzag(ending.points));
-  putVarint(out, zigzag(ending.level));
-  putVarint(out, zigzag(ending.lives));
-  putVarint(out, ending.screenChecksum);
-}
-
-Bytes headerBytes(const RecordingHeader& header) {
-  Bytes out(kMagic);
-  putVarint(out, header.formatVersion);
-  putVarint(out, header.programVersion.size());
-  out += header.programVersion;
-  putVarint(out, static_cast<std::uint64_t>(header.costs.perCell));
-  putVarint(out, static_cast<std::uint64_t>(header.costs.perCall));
-  putVarint(out, static_cast<std::uint64_t>(header.costs.perCount));
-  putCrc(out, crc32(out));
-  return out;
-}
-
-// Appends a block of `payload` to `file` (whose CRC so far is `crc`).
-void putBlock(Bytes& file, std::uint32_t& crc, const Bytes& payload) {
-  Bytes block;
-  putVarint(block, payload.size());
-  block += payload;
-  crc = crc32(block, crc);
-  putCrc(block, crc);
-  file += block;
-}
+using namespace events;
 
 class Reader {
  public:
@@ -398,106 +293,6 @@ std::variant<Recording, DecodeFailure> readAll(std::string_view bytes, MachineCo
   return recording;
 }
 
-// A kept recording's input, read from its bytes as a playback asks for it: one cursor for
-// the clock reads and one for the keys, each walking the blocks' events and passing over
-// the other's. The bytes were checked whole before, so nothing here can be out of place.
-class KeptInputSource final : public InputSource {
- public:
-  explicit KeptInputSource(std::shared_ptr<const KeptInput> kept)
-      : kept_(std::move(kept)), clock_(*kept_), keys_(*kept_), clockReadsLeft_(kept_->clockReads) {}
-
-  bool nextClockRead(std::int64_t& centiseconds) override {
-    if (!clock_.next(Cursor::kClock)) return false;
-    --clockReadsLeft_;
-    centiseconds = clock_.clock;
-    return true;
-  }
-  const RecordedKey* nextKey() override {
-    if (!keyWaiting_) {
-      if (!keys_.next(Cursor::kKey)) return nullptr;
-      key_.keyReads = keys_.reads;
-      key_.key = keys_.key;
-      keyWaiting_ = true;
-    }
-    return &key_;
-  }
-  void takeKey() override { keyWaiting_ = false; }
-  std::size_t clockReadsLeft() const override { return clockReadsLeft_; }
-
- private:
-  struct Cursor {
-    enum Stream { kClock, kKey };
-    explicit Cursor(const KeptInput& input)
-        : bytes(input.bytes),
-          at(input.firstBlock),
-          end(input.wholeEnd),
-          common(commonKeys(input.formatVersion)) {}
-
-    // Moves on to the next event of `stream`: false when there is none.
-    bool next(Stream stream) {
-      for (;;) {
-        if (payloadLeft == 0) {
-          if (payloadEnd != 0) at = payloadEnd + 4;  // past the block's checksum
-          if (at >= end) return false;
-          payloadLeft = number();  // the next block's length
-          payloadEnd = at + payloadLeft;
-        }
-        const std::uint64_t value = number();
-        const unsigned tag = value & 15;
-        const std::uint64_t argument = value >> 4;
-        if (tag == kCheckpoint && common == kCheckpoint) {
-          at += 4;
-        } else if (tag < common || tag == kOtherKey) {
-          reads += argument;
-          if (tag == kOtherKey) {
-            const std::size_t length = number();
-            key.assign(bytes.substr(at, length));
-            at += length;
-          } else {
-            key = kCommonKeys[tag];
-          }
-          if (stream == kKey) return settle();
-        } else if (tag == kClockRead) {
-          clock += unzigzag(argument);
-          if (stream == kClock) return settle();
-        } else {
-          at = payloadEnd;  // a mark or the ending: the block is done
-        }
-        settle();
-      }
-    }
-    std::uint64_t number() {
-      std::uint64_t value = 0;
-      for (int shift = 0;; shift += 7) {
-        const auto byte = static_cast<unsigned char>(bytes[at++]);
-        value |= std::uint64_t{byte & 0x7Fu} << shift;
-        if ((byte & 0x80) == 0) return value;
-      }
-    }
-    bool settle() {
-      payloadLeft = at < payloadEnd ? payloadEnd - at : 0;
-      return true;
-    }
-
-    std::string_view bytes;
-    std::size_t at;
-    std::size_t end;
-    std::size_t common;
-    std::size_t payloadLeft = 0;
-    std::size_t payloadEnd = 0;
-    std::int64_t clock = 0;
-    std::uint64_t reads = 0;
-    std::string key;
-  };
-
-  std::shared_ptr<const KeptInput> kept_;
-  Cursor clock_;
-  Cursor keys_;
-  std::size_t clockReadsLeft_;
-  RecordedKey key_;
-  bool keyWaiting_ = false;
-};
-
 }  // namespace
 
 std::variant<Recording, DecodeFailure> decode(std::string_view bytes, MachineCosts costs) {
@@ -529,79 +324,9 @@ Playback playbackOf(const Recording& recording) {
                                                               : Playback::Stop::kByItself;
   const int status = recording.ending ? recording.ending->status : 0;
   if (recording.kept) {
-    return Playback(std::make_unique<KeptInputSource>(recording.kept), recording.input.steps, stop,
-                    status);
+    return Playback(readKeptInput(recording.kept), recording.input.steps, stop, status);
   }
   return Playback(recording.input, stop, status);
-}
-
-Recorder::Recorder(RecordingHeader header) {
-  recording_.header = std::move(header);
-}
-
-void Recorder::clockRead(std::int64_t centiseconds) {
-  recording_.input.clockReads.push_back(centiseconds);
-}
-
-void Recorder::keyQueued(std::uint64_t keyReads, const std::string& key) {
-  recording_.input.keys.push_back({keyReads, key});
-}
-
-void Recorder::checkpoint(std::int64_t /*emulatedNanoseconds*/, const Screen& screen) {
-  if (recording_.header.formatVersion >= 2)
-    recording_.checkpoints.push_back(screenChecksum(screen));
-}
-
-void Recorder::endedFromOutside(std::uint64_t steps, int status) {
-  outsideStatus_ = status;
-  outsideSteps_ = steps;
-}
-
-void Recorder::finish(std::uint64_t steps, RecordedEnding ending) {
-  ending.fromOutside = outsideStatus_.has_value();
-  if (outsideStatus_) {
-    ending.status = *outsideStatus_;
-    steps = outsideSteps_;
-  }
-  recording_.input.steps = steps;
-  recording_.ending = ending;
-}
-
-Bytes Recorder::header() const {
-  return headerBytes(recording_.header);
-}
-
-Bytes Recorder::takeBlock(std::uint64_t steps) {
-  const MachineInput& input = recording_.input;
-  if (!started_) {
-    crc_ = crc32(header());
-    started_ = true;
-  }
-  if (endingWritten_) return {};
-  const bool ending = recording_.ending.has_value();
-  if (ending) {
-    steps = input.steps;
-  } else {
-    recording_.input.steps = steps;
-  }
-  const std::size_t checkpoints = recording_.checkpoints.size();
-  if (!ending && clockWritten_ == input.clockReads.size() && keysWritten_ == input.keys.size() &&
-      checkpointsWritten_ == checkpoints && steps == stepsWritten_) {
-    return {};
-  }
-  Bytes payload;
-  putEvents(payload,
-            {recording_, clockWritten_, input.clockReads.size(), keysWritten_, input.keys.size(),
-             checkpointsWritten_, checkpoints, stepsWritten_},
-            steps, ending);
-  Bytes block;
-  putBlock(block, crc_, payload);
-  clockWritten_ = input.clockReads.size();
-  keysWritten_ = input.keys.size();
-  checkpointsWritten_ = checkpoints;
-  stepsWritten_ = steps;
-  endingWritten_ = ending;
-  return block;
 }
 
 }  // namespace korvald
