@@ -27,6 +27,9 @@ struct Ending {
   std::optional<PlaybackEnded::Why> playbackEnded;
   // The host set the program aside for something else (the page's next recording).
   bool setAside = false;
+  // The player took a playback over: the game went on with the host's keys, and a recorder
+  // holds it whole from the start, a game of its own.
+  bool takenOver = false;
 };
 
 // Plays the game on `console` until it ends: 0 when it ends by itself, the status of a
