@@ -28,6 +28,7 @@
 #include "game/game.h"
 #include "machine/emulated_console.h"
 #include "machine/host_console.h"
+#include "machine/pc_keys.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/terminal_host.h"
 #include "program/recording_file.h"
@@ -416,6 +417,20 @@ void BM_VerifyTenMinuteGame(benchmark::State& bench) {
   bench.counters["bytes"] = static_cast<double>(encode(recording).size());
 }
 BENCHMARK(BM_VerifyTenMinuteGame)->Unit(benchmark::kMillisecond);
+
+// A playback's End at its first frame: the whole ten minutes played with no display, to the
+// last screen (a jump shows its screen within a frame when this stays under 14 ms).
+void BM_JumpToTheEndOfATenMinuteGame(benchmark::State& bench) {
+  const Recording recording = tenMinuteGame();
+  for (auto _ : bench) {
+    test_support::FakeHost host(70);
+    host.key(0.0, extendedKey(scan::kEnd));
+    Session session;
+    session.playback = &recording;
+    benchmark::DoNotOptimize(playSession(host, session).status);
+  }
+}
+BENCHMARK(BM_JumpToTheEndOfATenMinuteGame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvald

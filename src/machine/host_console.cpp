@@ -1,5 +1,6 @@
 #include "machine/host_console.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace korvald {
@@ -12,7 +13,8 @@ HostConsole::HostConsole(Host& host, MachineCosts costs, MachineObserver* observ
       observer_(observer),
       playback_(playback.playback),
       commandOf_(playback.commandOf),
-      speed_(playback.speed) {
+      speed_(playback.speed),
+      unseenUntil_(playback.unseenUntil) {
   if (observer_ != nullptr) nextCheckpoint_ = kCheckpointNanoseconds;
   if (playback_ != nullptr) {
     stopStep_ = playback_->stopStep();
@@ -103,7 +105,22 @@ void HostConsole::changeSpeed(int speed) {
   host_.showStatus(speedText(speed_, paused_));
 }
 
+bool HostConsole::jumping() {
+  if (unseenUntil_ == 0) return false;
+  if (emulatedNanoseconds() < unseenUntil_) return true;
+  unseenUntil_ = 0;
+  changeSpeed(speed_);  // the pace goes on from here
+  return false;
+}
+
 void HostConsole::atPlaybackFrame() {
+  if (jumping()) {
+    // The machine alone, as fast as it goes: only a look for the player's keys.
+    takeInput(0);
+    pace_.framePresented(emulatedNanoseconds(), true, false, screen().revision());
+    if (observer_ != nullptr) observer_->frameDone(steps());
+    return;
+  }
   // Faster than x1, the host is shown no more frames than at x1: the rest would only be
   // thrown away on its way to the display.
   const std::int64_t real = host_.monotonicNanoseconds();
@@ -115,7 +132,8 @@ void HostConsole::atPlaybackFrame() {
   }
   takeInput(0);
   for (;;) {
-    while (paused_) takeInput(-1);
+    while (paused_ && playback_ != nullptr) takeInput(-1);
+    if (playback_ == nullptr) break;  // taken over: the game's own pace from the next frame
     if (resync_) {
       pace_.rebase(emulatedNanoseconds(), playbackNow());
       resync_ = false;
@@ -145,9 +163,35 @@ void HostConsole::steer(const std::string& key) {
       break;
     case PlaybackCommand::kStop:
       throw PlaybackEnded{PlaybackEnded::Why::kStopped};
+    case PlaybackCommand::kForward:
+      unseenUntil_ = emulatedNanoseconds() + kPlaybackJumpNanoseconds;
+      break;
+    case PlaybackCommand::kToEnd:
+      unseenUntil_ = std::numeric_limits<std::int64_t>::max();
+      break;
+    case PlaybackCommand::kBack:
+      throw PlaybackRestart{
+          std::max<std::int64_t>(emulatedNanoseconds() - kPlaybackJumpNanoseconds, 0)};
+    case PlaybackCommand::kToStart:
+      throw PlaybackRestart{0};
+    case PlaybackCommand::kTakeOver:
+      takeOver();
+      break;
     case PlaybackCommand::kNone:
       break;
   }
+}
+
+void HostConsole::takeOver() {
+  playback_ = nullptr;
+  stopStep_ = std::numeric_limits<std::uint64_t>::max();
+  takenOver_ = true;
+  paused_ = false;
+  unseenUntil_ = 0;
+  speed_ = kNormalPlaybackSpeed;
+  host_.showStatus("");
+  // Real time takes up the game from here, at the period pace.
+  pace_.rebase(emulatedNanoseconds(), host_.monotonicNanoseconds());
 }
 
 void HostConsole::takeInput(std::int64_t nanoseconds) {

@@ -28,6 +28,21 @@ enum class PlaybackCommand {
   kFaster,
   kSlower,
   kStop,
+  kBack,      // ten seconds back
+  kForward,   // ten seconds on
+  kToStart,   // back to the start
+  kToEnd,     // on to the last screen
+  kTakeOver,  // the host's keys reach the game from here on: the player plays on
+};
+
+// How far a jump of the playback goes.
+inline constexpr std::int64_t kPlaybackJumpNanoseconds = 10'000'000'000;
+
+// Thrown by a playback sent back in time: the machine cannot run backwards, so the game is
+// played again from its start, with no display up to `nanoseconds` of emulated time. Not a
+// std::exception, so no catch-all in the game swallows it.
+struct PlaybackRestart {
+  std::int64_t nanoseconds = 0;
 };
 
 // The playback's speeds, slowest first, in quarters of x1 (x1/4 .. x16); 0 has no pace.
@@ -41,6 +56,8 @@ struct PlaybackOptions {
   // they mean nothing.
   PlaybackCommand (*commandOf)(const std::string& key) = nullptr;
   int speed = kNormalPlaybackSpeed;  // where it starts, an index of kPlaybackSpeedQuarters
+  // Played with no display and no pace up to this emulated time (a jump), then at `speed`.
+  std::int64_t unseenUntil = 0;
 };
 
 class HostConsole final : public EmulatedConsole {
@@ -54,6 +71,8 @@ class HostConsole final : public EmulatedConsole {
 
   int speed() const { return speed_; }
   bool paused() const { return paused_; }
+  // Whether the player took the playback over: the game went on with the host's keys.
+  bool takenOver() const { return takenOver_; }
   // "x1/4" .. "x16", "as fast as possible", with " (paused)" while paused; "" at x1.
   static std::string speedText(int speed, bool paused);
 
@@ -81,6 +100,10 @@ class HostConsole final : public EmulatedConsole {
   void takeInput(std::int64_t nanoseconds);
   // A key of the player's during a playback.
   void steer(const std::string& key);
+  // The playback ends here and the game goes on with the host's input.
+  void takeOver();
+  // Whether the playback runs unseen to a jump's end; at its end, shows where it is.
+  bool jumping();
   // Real time as the playback's pace sees it: sped up or slowed down by the speed.
   std::int64_t playbackNow();
   void changeSpeed(int speed);
@@ -96,6 +119,8 @@ class HostConsole final : public EmulatedConsole {
   std::uint64_t keysArrived_ = 0;
   // The playback's clock: playbackBase_ at realBase_, moving at the speed from there.
   int speed_ = kNormalPlaybackSpeed;
+  std::int64_t unseenUntil_ = 0;
+  bool takenOver_ = false;
   bool paused_ = false;
   bool resync_ = false;
   std::int64_t realBase_ = 0;

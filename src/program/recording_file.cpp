@@ -43,7 +43,16 @@ RecordingFile::RecordingFile(std::string name, const Bytes& header,
     fail("writing " + printableName(partName_), error);
     return;
   }
-  written_ = header.size();
+  written_ = headerSize_ = header.size();
+}
+
+void RecordingFile::restart() {
+  if (descriptor_ < 0 || !problem_.empty()) return;
+  if (::ftruncate(descriptor_, static_cast<off_t>(headerSize_)) != 0) {
+    fail("writing " + printableName(partName_), errno);
+    return;
+  }
+  written_ = headerSize_;
 }
 
 RecordingFile::~RecordingFile() {

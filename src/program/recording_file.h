@@ -40,6 +40,8 @@ class RecordingFile {
   // Appends what the recorder has gathered when the least interval has passed since the
   // last time.
   void atFrame(Recorder& recorder, std::uint64_t steps);
+  // Goes back to the header alone, as the recorder does when its game starts again.
+  void restart();
   // Writes the whole recording compactly into a file of its own and names it NAME; if that
   // cannot be written, the last block into NAME.part, which is then named NAME.
   void finish(Recorder& recorder);
@@ -59,6 +61,7 @@ class RecordingFile {
   int descriptor_ = -1;
   bool finished_ = false;
   std::uint64_t written_ = 0;  // bytes that make a valid file
+  std::uint64_t headerSize_ = 0;
   std::chrono::steady_clock::duration leastInterval_;
   std::chrono::steady_clock::time_point lastWrite_;
   std::string problem_;

@@ -128,6 +128,7 @@ int runProgram(const CommandLine& line, const HostOpener& openHost) {
     }
     session.recorder = &*recorder;
     session.atFrame = [&](Recorder& r, std::uint64_t steps) { file->atFrame(r, steps); };
+    session.restarted = [&] { file->restart(); };
   }
   VerifyResult checked;
   if (playback) {

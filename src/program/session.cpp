@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/game.h"
+#include "machine/pc_keys.h"
 #include "program/exit_status.h"
 
 #ifndef KORVALD_VERSION
@@ -33,6 +34,10 @@ Ending play(Game& game) {
     return {};
   } catch (const ProgramExit& exit) {
     return endedWith(exit.status, {});
+  } catch (const PlaybackRestart& restart) {
+    Ending ending;
+    ending.restartAt = restart.nanoseconds;
+    return ending;
   } catch (const ProgramSetAside&) {
     Ending ending;
     ending.setAside = true;
@@ -203,35 +208,48 @@ VerifyResult checkedResult(const SessionObserver& observer, const Ending& played
 }
 
 Ending playAt(Host& host, const Session& session, int speed) {
-  std::optional<SessionObserver> observer;
-  if (session.recorder != nullptr || session.playback != nullptr) observer.emplace(session);
-  std::optional<Playback> playback;
-  PlaybackOptions options;
-  if (session.playback != nullptr) {
-    playback.emplace(playbackOf(*session.playback));
-    options = {&*playback, playbackCommandOf, speed};
-  }
-  HostConsole console(host, session.playback ? session.playback->header.costs : kPeriodMachine,
-                      observer ? &*observer : nullptr, options);
-  Ending ending = playGame(console);
-  if (ending.playbackEnded == PlaybackEnded::Why::kRanOut && session.playback->cutBytes != 0) {
-    ending.message = "korvald: the recording ends here, before its game did (interrupted; " +
-                     cutText(*session.playback) + ")";
-  }
-  if (session.recorder != nullptr) {
-    if (ending.playbackEnded || ending.setAside) {
-      session.recorder->takeBlock(console.steps());  // covers the game to where it stopped
-    } else {
-      session.recorder->finish(
-          console.steps(), recordedEnding(ending, console.emulatedNanoseconds(), console.screen()));
+  std::int64_t unseenUntil = 0;
+  for (;;) {
+    std::optional<SessionObserver> observer;
+    if (session.recorder != nullptr || session.playback != nullptr) observer.emplace(session);
+    std::optional<Playback> playback;
+    PlaybackOptions options;
+    if (session.playback != nullptr) {
+      playback.emplace(playbackOf(*session.playback));
+      options = {&*playback, playbackCommandOf, speed, unseenUntil};
     }
+    HostConsole console(host, session.playback ? session.playback->header.costs : kPeriodMachine,
+                        observer ? &*observer : nullptr, options);
+    Ending ending = playGame(console);
+    if (ending.restartAt) {
+      // Played again from the start: so is what records it.
+      unseenUntil = *ending.restartAt;
+      speed = console.speed();
+      if (session.recorder != nullptr) session.recorder->restart();
+      if (session.restarted) session.restarted();
+      continue;
+    }
+    ending.takenOver = console.takenOver();
+    if (ending.playbackEnded == PlaybackEnded::Why::kRanOut && session.playback->cutBytes != 0) {
+      ending.message = "korvald: the recording ends here, before its game did (interrupted; " +
+                       cutText(*session.playback) + ")";
+    }
+    if (session.recorder != nullptr) {
+      if (ending.playbackEnded || ending.setAside) {
+        session.recorder->takeBlock(console.steps());  // covers the game to where it stopped
+      } else {
+        session.recorder->finish(
+            console.steps(),
+            recordedEnding(ending, console.emulatedNanoseconds(), console.screen()));
+      }
+    }
+    if (session.checked != nullptr && playback && !ending.setAside && !ending.takenOver &&
+        ending.playbackEnded != PlaybackEnded::Why::kStopped) {
+      *session.checked = checkedResult(*observer, ending, console, *playback);
+    }
+    console.finish();
+    return ending;
   }
-  if (session.checked != nullptr && playback && !ending.setAside &&
-      ending.playbackEnded != PlaybackEnded::Why::kStopped) {
-    *session.checked = checkedResult(*observer, ending, console, *playback);
-  }
-  console.finish();
-  return ending;
 }
 
 // The machine alone: nothing shown, no keys, no time passing, so that a playback runs as
@@ -293,6 +311,11 @@ PlaybackCommand playbackCommandOf(const std::string& key) {
   if (key == "+") return PlaybackCommand::kFaster;
   if (key == "-") return PlaybackCommand::kSlower;
   if (key == "\x1b" || key == "q" || key == "Q") return PlaybackCommand::kStop;
+  if (key == extendedKey(scan::kLeft)) return PlaybackCommand::kBack;
+  if (key == extendedKey(scan::kRight)) return PlaybackCommand::kForward;
+  if (key == extendedKey(scan::kHome)) return PlaybackCommand::kToStart;
+  if (key == extendedKey(scan::kEnd)) return PlaybackCommand::kToEnd;
+  if (key == "t" || key == "T") return PlaybackCommand::kTakeOver;
   return PlaybackCommand::kNone;
 }
 

@@ -30,6 +30,9 @@ struct Ending {
   // The player took a playback over: the game went on with the host's keys, and a recorder
   // holds it whole from the start, a game of its own.
   bool takenOver = false;
+  // Set when a playback was sent back in time: it plays again from its start, with no
+  // display up to this emulated time.
+  std::optional<std::int64_t> restartAt;
 };
 
 // Plays the game on `console` until it ends: 0 when it ends by itself, the status of a
@@ -57,6 +60,9 @@ struct Session {
   // Filled in at the end of a playback that was not stopped: how the game played back
   // compares with its recording, as verify() says it.
   VerifyResult* checked = nullptr;
+  // Called when a playback sent back in time starts again from its start: the recorder has
+  // started again too (a file's writer goes back to its header).
+  std::function<void()> restarted;
 };
 
 // Plays (or plays back) the game on an open host, recording it if asked, and shows the
@@ -70,7 +76,8 @@ Ending playSession(Host& host, const Session& session);
 VerifyResult verify(const Recording& recording);
 
 // What the player's keys mean to a playback: space pauses and goes on, + and - change the
-// speed, Esc or q stops.
+// speed, Left and Right jump ten seconds back and on, Home and End go to the start and the
+// last screen, T takes the game over, Esc or q stops.
 PlaybackCommand playbackCommandOf(const std::string& key);
 
 // The ending of a finished game as a recording keeps it.

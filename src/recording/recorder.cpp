@@ -39,6 +39,10 @@ void Recorder::finish(std::uint64_t steps, RecordedEnding ending) {
   recording_.ending = ending;
 }
 
+void Recorder::restart() {
+  *this = Recorder(std::move(recording_.header));
+}
+
 Bytes Recorder::header() const {
   return headerBytes(recording_.header);
 }

@@ -123,6 +123,10 @@ class Recorder final : public MachineObserver {
   // `ending.fromOutside` is filled in from what the console reported.
   void finish(std::uint64_t steps, RecordedEnding ending);
 
+  // Starts again with nothing recorded but the header, as a game played again from its
+  // start (a playback sent back in time) is recorded anew.
+  void restart();
+
   const Recording& recording() const { return recording_; }
   // The header's bytes, to start a file with.
   Bytes header() const;

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "fake_host.h"
+#include "machine/pc_keys.h"
 #include "program/recording_file.h"
 #include "recording/reading.h"
 
@@ -210,6 +212,99 @@ TEST(Session, ARecordingCutInsideABlockPlaysItsWholeBlocksAndSaysSo) {
   const Ending ending = playSession(player, playback);
   EXPECT_EQ(ending.playbackEnded, PlaybackEnded::Why::kRanOut);
   EXPECT_NE(ending.message.find(saysCut), std::string::npos) << ending.message;
+}
+
+std::string arrow(int scanCode) {
+  return extendedKey(scanCode);
+}
+
+// Left and Right jump ten seconds back and on, Home and End to the start and the last
+// screen: the part jumped over plays with no display, a jump back plays again from the
+// start, and the game is the same to its end, recorded again the same too.
+TEST(Session, APlaybackJumpsBackAndOnAndPlaysTheSameGame) {
+  const Recording golden = readGolden(goldenFiles().front());
+  ASSERT_TRUE(golden.ending.has_value());
+  const double played = static_cast<double>(golden.ending->emulatedNanoseconds) * 1e-9;
+  const struct {
+    const char* name;
+    std::vector<std::pair<double, std::string>> keys;
+    double realSeconds;  // how long the playback takes
+  } cases[] = {
+      {"as it is", {}, played},
+      {"ten seconds on", {{5.0, arrow(scan::kRight)}}, played - 10},
+      {"thirty seconds on",
+       {{5.0, arrow(scan::kRight)}, {5.1, arrow(scan::kRight)}, {5.2, arrow(scan::kRight)}},
+       played - 30},
+      {"ten seconds back", {{30.0, arrow(scan::kLeft)}}, played + 10},
+      {"back past the start", {{4.0, arrow(scan::kLeft)}}, played + 4},
+      {"to the start", {{30.0, arrow(scan::kHome)}}, played + 30},
+      {"to the end", {{5.0, arrow(scan::kEnd)}}, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host(70);
+    for (const auto& [at, key] : c.keys) host.key(at, key);
+    RecordingHeader header = golden.header;
+    Recorder recorder(header);
+    int restarts = 0;
+    VerifyResult checked;
+    Session session;
+    session.playback = &golden;
+    session.recorder = &recorder;
+    session.checked = &checked;
+    session.restarted = [&] { ++restarts; };
+    const Ending ending = playSession(host, session);
+    EXPECT_FALSE(ending.playbackEnded.has_value());
+    EXPECT_TRUE(checked.matches) << checked.line;
+    EXPECT_EQ(checked.line, verify(golden).line);
+    EXPECT_NEAR(static_cast<double>(host.now) * 1e-9, c.realSeconds, 0.5);
+    auto whole = decode(golden.kept->bytes);
+    ASSERT_TRUE(std::holds_alternative<Recording>(whole));
+    EXPECT_EQ(recorder.recording(), std::get<Recording>(whole)) << "recorded again";
+    EXPECT_EQ(restarts, c.realSeconds > played ? 1 : 0);
+  }
+}
+
+// T hands the game to the player: from there the host's keys reach the game, and the game
+// is one of its own, recorded whole from the start: it verifies, and up to the take-over its
+// input is the recording's.
+TEST(Session, TakingAPlaybackOverPlaysOnWithTheHostsKeysAndRecordsTheWholeGame) {
+  const Recording golden = readGolden(goldenFiles().front());
+  auto decoded = decode(golden.kept->bytes);
+  ASSERT_TRUE(std::holds_alternative<Recording>(decoded));
+  const Recording& whole = std::get<Recording>(decoded);
+  FakeHost host(70);
+  host.key(12.0, arrow(scan::kRight));  // on to 0:22
+  host.key(15.0, "t");
+  host.key(16.0, "q");  // the quit question, and DOS: the golden never did that at 0:26
+  host.key(17.0, "1");
+  Recorder recorder(golden.header);
+  VerifyResult checked;
+  Session session;
+  session.playback = &golden;
+  session.recorder = &recorder;
+  session.checked = &checked;
+  const Ending ending = playSession(host, session);
+  EXPECT_TRUE(ending.takenOver);
+  EXPECT_FALSE(ending.playbackEnded.has_value());
+  EXPECT_EQ(ending.status, 0);
+  EXPECT_EQ(checked.line, "") << "a game of its own is not checked against the playback";
+  const Recording& game = recorder.recording();
+  ASSERT_TRUE(game.ending.has_value());
+  EXPECT_FALSE(game.ending->fromOutside);
+  EXPECT_LT(game.ending->emulatedNanoseconds, golden.ending->emulatedNanoseconds);
+  EXPECT_NEAR(static_cast<double>(game.ending->emulatedNanoseconds) * 1e-9, 27.0, 1.0);
+  // Its first part is the recording's: the keys up to the take-over, the first clock reads.
+  ASSERT_GE(game.input.keys.size(), 2u);
+  const std::size_t before = game.input.keys.size() - 2;  // all but the player's q and 1
+  ASSERT_LE(before, whole.input.keys.size());
+  EXPECT_TRUE(std::equal(game.input.keys.begin(), game.input.keys.begin() + before,
+                         whole.input.keys.begin()));
+  EXPECT_EQ(game.input.keys[before].key, "q");
+  ASSERT_FALSE(game.input.clockReads.empty());
+  EXPECT_EQ(game.input.clockReads.front(), whole.input.clockReads.front());
+  const VerifyResult result = verify(game);
+  EXPECT_TRUE(result.matches) << result.line;
 }
 
 }  // namespace
