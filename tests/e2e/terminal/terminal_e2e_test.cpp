@@ -715,5 +715,29 @@ TEST_F(TerminalEndToEnd, AFileSizeLimitIsAFailedWriteNotTheGamesEnd) {
   EXPECT_NE(checked.find(": matches"), std::string::npos) << checked;
 }
 
+// A golden recording played back, jumped on and taken over: the keys then play the game,
+// which ends as the player ends it, and its recording verifies.
+TEST_F(TerminalEndToEnd, APlaybackJumpedOnAndTakenOverIsAGameOfItsOwn) {
+  const fs::path golden = fs::path(KORVALD_SOURCE_DIR) / "tests/recordings/long-game.kvr";
+  Pane pane(80, 25);
+  const fs::path taken = pane.path("taken.kvr");
+  pane.startGame("--replay " + quoted(golden.string()) + " --record " + quoted(taken.string()));
+  ASSERT_TRUE(shows(pane, "Moniter Type:"));
+  pane.type("Right Right Right");  // on to 0:30 and more: the game, not the title
+  ASSERT_TRUE(pane.waitFor("Points:"));
+  pane.type("t");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  pane.type("q");
+  ASSERT_TRUE(pane.waitFor("inferiority"));
+  pane.type("1");
+  expectEnded(pane, 0);
+  ASSERT_TRUE(fs::exists(taken));
+  const std::string checked =
+      run(quoted(KORVALD_BINARY) + " --replay " + quoted(taken.string()) + " --verify");
+  EXPECT_NE(checked.find("ended by itself (0)"), std::string::npos) << checked;
+  EXPECT_NE(checked.find(": matches"), std::string::npos) << checked;
+  EXPECT_NE(readFile(taken), readFile(golden)) << "a game of its own";
+}
+
 }  // namespace
 }  // namespace korvald
