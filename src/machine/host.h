@@ -78,6 +78,10 @@ class Host {
   // A short status beside the game, such as a playback's speed ("x2", "paused"); "" for
   // none. A host with nowhere to show it ignores it.
   virtual void showStatus(const std::string& /*text*/) {}
+  // Where a playback stands: `at` nanoseconds of emulated time into it, of `length` (0 when
+  // not known: an interrupted recording); told when its second changes. A host with nowhere
+  // to show it ignores it.
+  virtual void showPosition(std::int64_t /*at*/, std::int64_t /*length*/) {}
 };
 
 }  // namespace korvald

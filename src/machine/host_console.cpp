@@ -14,7 +14,8 @@ HostConsole::HostConsole(Host& host, MachineCosts costs, MachineObserver* observ
       playback_(playback.playback),
       commandOf_(playback.commandOf),
       speed_(playback.speed),
-      unseenUntil_(playback.unseenUntil) {
+      unseenUntil_(playback.unseenUntil),
+      length_(playback.lengthNanoseconds) {
   if (observer_ != nullptr) nextCheckpoint_ = kCheckpointNanoseconds;
   if (playback_ != nullptr) {
     stopStep_ = playback_->stopStep();
@@ -129,6 +130,10 @@ void HostConsole::atPlaybackFrame() {
   if (show) {
     changed = host_.present(screen());
     nextShown_ = real + 1'000'000'000 / 60;
+    if (const std::int64_t second = emulatedNanoseconds() / 1'000'000'000; second != shownSecond_) {
+      shownSecond_ = second;
+      host_.showPosition(emulatedNanoseconds(), length_);
+    }
   }
   takeInput(0);
   for (;;) {

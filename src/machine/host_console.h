@@ -58,6 +58,8 @@ struct PlaybackOptions {
   int speed = kNormalPlaybackSpeed;  // where it starts, an index of kPlaybackSpeedQuarters
   // Played with no display and no pace up to this emulated time (a jump), then at `speed`.
   std::int64_t unseenUntil = 0;
+  // How long the recording plays (its ending's time); 0 when not known.
+  std::int64_t lengthNanoseconds = 0;
 };
 
 class HostConsole final : public EmulatedConsole {
@@ -121,6 +123,8 @@ class HostConsole final : public EmulatedConsole {
   int speed_ = kNormalPlaybackSpeed;
   std::int64_t unseenUntil_ = 0;
   bool takenOver_ = false;
+  std::int64_t length_ = 0;
+  std::int64_t shownSecond_ = -1;  // the playback's position as the host shows it
   bool paused_ = false;
   bool resync_ = false;
   std::int64_t realBase_ = 0;

@@ -216,7 +216,8 @@ Ending playAt(Host& host, const Session& session, int speed) {
     PlaybackOptions options;
     if (session.playback != nullptr) {
       playback.emplace(playbackOf(*session.playback));
-      options = {&*playback, playbackCommandOf, speed, unseenUntil};
+      options = {&*playback, playbackCommandOf, speed, unseenUntil,
+                 session.playback->ending ? session.playback->ending->emulatedNanoseconds : 0};
     }
     HostConsole console(host, session.playback ? session.playback->header.costs : kPeriodMachine,
                         observer ? &*observer : nullptr, options);

@@ -388,7 +388,28 @@ void WindowHost::changeMode() {
 }
 
 void WindowHost::showStatus(const std::string& text) {
-  SDL_SetWindowTitle(window_, text.empty() ? "Korvald" : ("Korvald - " + text).c_str());
+  status_ = text;
+  showTitle();
+}
+
+void WindowHost::showPosition(std::int64_t at, std::int64_t length) {
+  const auto clock = [](std::int64_t nanoseconds) {
+    const std::int64_t seconds = nanoseconds / 1'000'000'000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
+    return std::string(text);
+  };
+  position_ = clock(at) + (length > 0 ? " / " + clock(length) : "");
+  showTitle();
+}
+
+void WindowHost::showTitle() {
+  std::string title = "Korvald";
+  for (const std::string* part : {&position_, &status_}) {
+    if (!part->empty()) title += " - " + *part;
+  }
+  SDL_SetWindowTitle(window_, title.c_str());
 }
 
 }  // namespace korvald

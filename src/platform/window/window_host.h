@@ -43,8 +43,9 @@ class WindowHost final : public Host {
   void soundTone(int frequency, int duration) override;
   std::int64_t monotonicNanoseconds() override { return real_clock::steadyNanoseconds(); }
   double localSecondsSinceMidnight() override { return real_clock::localSecondsSinceMidnight(); }
-  // In the window's title: "Korvald - x2".
+  // In the window's title: "Korvald - 0:42 / 3:19 - x2".
   void showStatus(const std::string& text) override;
+  void showPosition(std::int64_t at, std::int64_t length) override;
 
   // For tests: the window, and the blink phase of the picture it shows.
   SDL_Window* window() const { return window_; }
@@ -79,7 +80,10 @@ class WindowHost final : public Host {
   Scaler scaler_;
   VgaDisplay display_;
   std::optional<DisplayConnection> connection_;
-  EndingSignals endingSignals_;  // a signal to end ends the game as a closed window does
+  EndingSignals endingSignals_;
+  std::string status_;    // a playback's speed, pause
+  std::string position_;  // a playback's position and length
+  void showTitle();       // a signal to end ends the game as a closed window does
   // The surface the picture was last drawn all over.
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;

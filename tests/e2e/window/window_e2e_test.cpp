@@ -56,7 +56,8 @@ class Display {
                 quoted(KORVALD_BINARY))) {
       return false;
     }
-    window_ = x("timeout 20 xdotool search --sync --onlyvisible --name '^Korvald$' | head -n 1");
+    window_ =
+        x("timeout 20 xdotool search --sync --onlyvisible --name '^Korvald( - .*)?$' | head -n 1");
     while (!window_.empty() && window_.back() == '\n') window_.pop_back();
     if (window_.empty()) return false;
     x("xdotool windowfocus --sync " + window_);
@@ -265,13 +266,17 @@ TEST_F(WindowEndToEnd, ATerminalsRecordingPlaysBackInTheWindowToTheSameGame) {
   ASSERT_TRUE(display.startGame(
       "", "--replay " + quoted(golden.string()) + " --record " + quoted(again.string())))
       << "no window came up";
-  EXPECT_EQ(display.title(), "Korvald");
+  // The title shows where the playback stands, of how long, and then its speed.
+  const auto titled = [&](const std::string& speed) {
+    const std::string title = display.title();
+    return title.starts_with("Korvald - ") && title.find(" / 3:19") != std::string::npos &&
+           (speed.empty() ? title.ends_with(" / 3:19") : title.ends_with(" / 3:19 - " + speed));
+  };
+  EXPECT_TRUE(poll(seconds(5), [&] { return titled(""); })) << display.title();
   display.type("plus");
-  EXPECT_TRUE(poll(seconds(5), [&] { return display.title() == "Korvald - x2"; }))
-      << display.title();
+  EXPECT_TRUE(poll(seconds(5), [&] { return titled("x2"); })) << display.title();
   display.type("minus minus");
-  EXPECT_TRUE(poll(seconds(5), [&] { return display.title() == "Korvald - x1/2"; }))
-      << display.title();
+  EXPECT_TRUE(poll(seconds(5), [&] { return titled("x1/2"); })) << display.title();
   // As fast as possible: the game then runs to its end at once, and the window goes.
   display.type("plus plus plus plus plus plus plus");
   EXPECT_EQ(display.status(seconds(60)), 0) << fileBytes(display.path("errors"));
