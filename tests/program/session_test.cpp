@@ -307,5 +307,32 @@ TEST(Session, TakingAPlaybackOverPlaysOnWithTheHostsKeysAndRecordsTheWholeGame) 
   EXPECT_TRUE(result.matches) << result.line;
 }
 
+// Where a playback stands is told each second, with its length, and at once after a jump.
+TEST(Session, APlaybackTellsWhereItStandsEachSecondAndAfterAJump) {
+  const Recording golden = readGolden(goldenFiles().front());
+  FakeHost host(70);
+  host.key(5.0, arrow(scan::kRight));
+  Session session;
+  session.playback = &golden;
+  playSession(host, session);
+  ASSERT_GT(host.positions.size(), 100u);
+  constexpr std::int64_t kSecond = 1'000'000'000;
+  bool jumped = false;
+  for (std::size_t i = 1; i < host.positions.size(); ++i) {
+    const auto [at, length] = host.positions[i];
+    EXPECT_EQ(length, golden.ending->emulatedNanoseconds);
+    const std::int64_t step = at / kSecond - host.positions[i - 1].first / kSecond;
+    if (step > 1) {
+      EXPECT_FALSE(jumped) << "one jump";
+      EXPECT_GE(step, 10);
+      EXPECT_LE(step, 11);
+      jumped = true;
+    } else {
+      EXPECT_EQ(step, 1) << i;
+    }
+  }
+  EXPECT_TRUE(jumped);
+}
+
 }  // namespace
 }  // namespace korvald

@@ -32,6 +32,7 @@ class FakeHost final : public Host {
   int waits = 0;
   std::vector<std::pair<int, int>> tones;  // frequency, duration
   std::vector<std::string> statuses;
+  std::vector<std::pair<std::int64_t, std::int64_t>> positions;  // a playback's: at, length
   double clockBase = 45'000.0;  // the local clock at real time 0: 12:30
   bool clockRuns = true;        // false: the local clock stands at clockBase
 
@@ -69,6 +70,9 @@ class FakeHost final : public Host {
     return clockBase + (clockRuns ? static_cast<double>(now) * 1e-9 : 0.0);
   }
   void showStatus(const std::string& text) override { statuses.push_back(text); }
+  void showPosition(std::int64_t at, std::int64_t length) override {
+    positions.emplace_back(at, length);
+  }
 
  private:
   int framesPerSecond_;
