@@ -8,6 +8,9 @@
 # alone: korvald_test_host has it for the machine's tests, which see no game.
 add_library(korvald_test_host INTERFACE)
 target_include_directories(korvald_test_host INTERFACE tests/support)
+# Where the real program keeps the games the tests and benchmarks play (shell.h).
+target_compile_definitions(korvald_test_host INTERFACE
+                           KORVALD_TEST_DATA_HOME="${CMAKE_CURRENT_BINARY_DIR}/test-data-home")
 target_link_libraries(korvald_test_host INTERFACE korvald_machine)
 add_library(korvald_test_support INTERFACE)
 target_include_directories(korvald_test_support INTERFACE tests/support)

@@ -37,6 +37,23 @@ void ask(CommandLine& line, Action action) {
   if (line.action == Action::kPlay) line.action = action;
 }
 
+// A kept game to play back; a second choice of one is refused after the reading.
+void pickKept(CommandLine& line, CommandLine::Kept kept) {
+  if (line.replayKept != CommandLine::Kept::kNone) line.replayRank = -1;
+  line.replayKept = kept;
+}
+
+// The rank given to --replay-rank: 1 and up; 0 for anything else.
+int rankOf(std::string_view text) {
+  int rank = 0;
+  if (text.empty() || text.size() > 6) return 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return 0;
+    rank = rank * 10 + (c - '0');
+  }
+  return rank;
+}
+
 // Every option the program knows; --help lists them in this order.
 constexpr Option kOptions[] = {
     {"--help", "-h", "print this summary and exit",
@@ -51,8 +68,22 @@ constexpr Option kOptions[] = {
      [](CommandLine& line, std::string_view file) { line.record = file; }, true},
     {"--replay", "", "play the recording FILE back (space, +, -, q steer it)", nullptr, false,
      "FILE", [](CommandLine& line, std::string_view file) { line.replay = file; }, true},
-    {"--verify", "", "with --replay: check it with no display, say if it matches",
+    {"--verify", "", "check a playback with no display, say if it matches",
      [](CommandLine& line) { line.verify = true; }, false, "", nullptr, true},
+    {"--no-keep", "", "play without keeping the game among your games",
+     [](CommandLine& line) { line.noKeep = true; }, false, "", nullptr, true},
+    {"--games", "", "list the games kept, best first, and check each",
+     [](CommandLine& line) { line.listGames = true; }, false, "", nullptr, true},
+    {"--replay-last", "", "play back the last game kept",
+     [](CommandLine& line) { pickKept(line, CommandLine::Kept::kLast); }, false, "", nullptr, true},
+    {"--replay-best", "", "play back the best game kept",
+     [](CommandLine& line) { pickKept(line, CommandLine::Kept::kBest); }, false, "", nullptr, true},
+    {"--replay-rank", "", "play back the game of rank N in --games", nullptr, false, "N",
+     [](CommandLine& line, std::string_view rank) {
+       pickKept(line, CommandLine::Kept::kRank);
+       line.replayRank = rankOf(rank);
+     },
+     true},
 };
 
 bool known(const Option& option, Features features) {
@@ -77,6 +108,10 @@ std::string printable(std::string_view argument) {
 
 // The recording options, which the help gives a usage line of their own.
 constexpr std::string_view kRecordingUsage = "[--record FILE] [--replay FILE [--verify]]";
+// The kept games', on a line of their own as well.
+constexpr std::string_view kKeptUsage = "[--no-keep] | --games";
+constexpr std::string_view kKeptReplayUsage =
+    "[--replay-last | --replay-best | --replay-rank N] [--verify]";
 
 std::string usageLine(Features features) {
   std::string line = "usage: korvald";
@@ -102,7 +137,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, Featur
     }
     if (option->applyValue != nullptr) {
       if (at + 1 == arguments.size() || arguments[at + 1].empty()) {
-        return refuse(std::string(option->name) + " needs a file name");
+        return refuse(std::string(option->name) +
+                      (option->value == "N" ? " needs a rank" : " needs a file name"));
       }
       option->applyValue(line, arguments[++at]);
     } else {
@@ -110,7 +146,17 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, Featur
     }
   }
   if (line.action == Action::kPlay) {
-    if (line.verify && line.replay.empty()) return refuse("--verify needs --replay FILE");
+    if (line.replayKept != CommandLine::Kept::kNone &&
+        (line.replayRank < 0 || !line.replay.empty())) {
+      return refuse("choose one recording to play back");
+    }
+    if (line.replayKept == CommandLine::Kept::kRank && line.replayRank == 0) {
+      return refuse("--replay-rank needs a rank of 1 or more");
+    }
+    if (line.listGames && (line.playsBack() || !line.record.empty() || line.verify)) {
+      return refuse("--games plays nothing; leave out the other options");
+    }
+    if (line.verify && !line.playsBack()) return refuse("--verify needs --replay FILE");
     if (line.verify && !line.record.empty()) {
       return refuse("--verify shows nothing to record; leave out --record");
     }
@@ -131,6 +177,12 @@ std::string helpText(Features features) {
                      "       korvald " +
                      std::string(kRecordingUsage) +
                      "\n"
+                     "       korvald " +
+                     std::string(kKeptUsage) +
+                     "\n"
+                     "       korvald " +
+                     std::string(kKeptReplayUsage) +
+                     "\n"
                      "\n"
                      "An arcade shooter for an 80x25 text screen in sixteen colours, played in\n"
                      "a terminal of at least 80 columns by 25 rows.\n"
@@ -143,8 +195,8 @@ std::string helpText(Features features) {
                             ? "    " + std::string(option.name)
                             : std::string(option.alias) + ", " + std::string(option.name);
     if (!option.value.empty()) names += " " + std::string(option.value);
-    // Wide enough for the longest, "--replay FILE", so that every description lines up.
-    std::snprintf(row, sizeof row, "  %-17s  %.*s\n", names.c_str(),
+    // Wide enough for the longest, "    --replay-rank N", so that every description lines up.
+    std::snprintf(row, sizeof row, "  %-19s  %.*s\n", names.c_str(),
                   static_cast<int>(option.help.size()), option.help.data());
     text += row;
   }
@@ -166,6 +218,11 @@ std::string helpText(Features features) {
       "Right jump 10 s back and on, Home and End go to the start and the last screen,\n"
       "T takes the game over (your keys play on from there), Esc or Q stop.\n"
       "\n"
+      "Every game played in the terminal or the window is kept in\n"
+      "$XDG_DATA_HOME/korvald/games (by default ~/.local/share/korvald/games): the 10\n"
+      "best and the 20 latest. --games lists them; --replay-last, --replay-best and\n"
+      "--replay-rank N play one back.\n"
+      "\n"
       "Colour comes in 24 bits when COLORTERM is truecolor or 24bit. A locale whose\n"
       "character set is not UTF-8 gets 7-bit line drawing.\n"
       "\n"
@@ -179,11 +236,12 @@ std::string helpText(Features features) {
       "         match its recording\n"
       "  2      a command line it does not understand\n"
       "  3      the recording's file cannot be read, or (--record, said before the\n"
-      "         game) made\n"
+      "         game) made; or the kept games' folder cannot be read\n"
       "  4      --replay: the file is not a recording\n"
       "  5      \"Illegal function call\"\n"
       "  6      --replay: the recording is truncated or corrupted\n"
       "  7      --replay: a recording of a newer format, or of other machine costs\n"
+      "  8      --replay-last, --replay-best, --replay-rank: no such game is kept\n"
       "  70     an internal error\n"
       "  130    Ctrl+C\n"
       "  128+n  signal n (143 for SIGTERM, 129 for SIGHUP)\n";

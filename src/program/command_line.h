@@ -17,12 +17,20 @@ struct CommandLine {
     kRefuse,       // an argument it does not know: `problem` says which
   };
   Action action = Action::kPlay;
-  std::string problem;  // for kRefuse, one line without the program's name
-  bool window = false;  // --window: play in the desktop window
-  bool mute = false;    // --mute: the window's speaker stays silent
-  std::string record;   // --record FILE: record the game into FILE; "" for none
-  std::string replay;   // --replay FILE: play FILE back; "" for none
-  bool verify = false;  // --verify: check the --replay with no display
+  std::string problem;     // for kRefuse, one line without the program's name
+  bool window = false;     // --window: play in the desktop window
+  bool mute = false;       // --mute: the window's speaker stays silent
+  std::string record;      // --record FILE: record the game into FILE; "" for none
+  std::string replay;      // --replay FILE: play FILE back; "" for none
+  bool verify = false;     // --verify: check the --replay with no display
+  bool noKeep = false;     // --no-keep: the game is not kept among the user's games
+  bool listGames = false;  // --games: print the kept games, best first
+  // A kept game to play back instead of a file: --replay-last, --replay-best, --replay-rank N.
+  enum class Kept { kNone, kLast, kBest, kRank };
+  Kept replayKept = Kept::kNone;
+  int replayRank = 0;  // for kRank: the rank in --games' table, from 1
+  // Whether a recording is to be played back, a file's or a kept game's.
+  bool playsBack() const { return !replay.empty() || replayKept != Kept::kNone; }
 };
 
 // What this build of the program has beyond the terminal; its options exist only then.

@@ -13,7 +13,8 @@ inline constexpr int kUsage = 2;
 // --replay FILE, with --verify or not: the playback does not match its recording (shares 1
 // with kNoHost).
 inline constexpr int kRecordingDiffers = 1;
-// The recording's file cannot be read (--replay), or made (--record: said at the start).
+// The recording's file cannot be read (--replay), or made (--record: said at the start); or
+// the kept games' folder cannot be read (--games and the kept games' playbacks).
 inline constexpr int kUnreadableRecording = 3;
 // --replay: the file is not a recording.
 inline constexpr int kNotARecording = 4;
@@ -21,6 +22,8 @@ inline constexpr int kNotARecording = 4;
 inline constexpr int kDamagedRecording = 6;
 // --replay: the recording is of a newer format, or was made with other machine costs.
 inline constexpr int kForeignRecording = 7;
+// --replay-last, --replay-best, --replay-rank N: no such game is kept.
+inline constexpr int kNoKeptGame = 8;
 // The game stopped with "Illegal function call".
 inline constexpr int kIllegalFunctionCall = 5;
 // An internal error (EX_SOFTWARE).

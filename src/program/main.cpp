@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const CommandLine line = parseCommandLine(arguments, kFeatures);
   if (const auto status = replyWithoutPlaying(line, kFeatures)) return *status;
-  if (line.verify) return runProgram(line, openTerminal);  // no display at all
+  const RunPlace place = userPlace(true);
+  // No display at all for these.
+  if (line.verify || line.listGames) return runProgram(line, openTerminal, place);
   if (kFeatures.window && chooseHost(line.window).window) {
     char name[] = "korvald";
     char* const nameOnly[] = {name, nullptr};
@@ -37,13 +39,16 @@ int main(int argc, char** argv) {
     }
     // No terminal and no window program: the terminal cannot play either, and its reason
     // comes with the window's, as the window program's own does with no display.
-    return runProgram(line, [&failure]() -> std::unique_ptr<Host> {
-      try {
-        return openTerminal();
-      } catch (const HostUnavailable&) {
-        throw HostUnavailable(noTerminalAndNoWindow(failure));
-      }
-    });
+    return runProgram(
+        line,
+        [&failure]() -> std::unique_ptr<Host> {
+          try {
+            return openTerminal();
+          } catch (const HostUnavailable&) {
+            throw HostUnavailable(noTerminalAndNoWindow(failure));
+          }
+        },
+        place);
   }
-  return runProgram(line, openTerminal);
+  return runProgram(line, openTerminal, place);
 }

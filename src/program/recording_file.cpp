@@ -8,28 +8,36 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <utility>
 
 namespace korvald {
 
 RecordingFile::RecordingFile(std::string name, const Bytes& header,
-                             std::chrono::steady_clock::duration leastInterval, WriteCall write)
+                             std::chrono::steady_clock::duration leastInterval, WriteCall write,
+                             RecordingPlace place)
     : name_(std::move(name)),
       partName_(name_ + ".part"),
       write_(write),
+      place_(place),
       leastInterval_(leastInterval),
       lastWrite_(std::chrono::steady_clock::now()) {
   // NAME is replaced at the end only if it is a file, or nothing: never a folder, a device
   // or a link someone put there.
   struct stat there {};
-  if (::lstat(name_.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
+  const bool taken = ::fstatat(place_.folder, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+  if (taken && !place_.replace) {
+    fail("it is there already", 0);
+    return;
+  }
+  if (taken && !S_ISREG(there.st_mode)) {
     fail(std::string(S_ISDIR(there.st_mode) ? "it is a folder" : "it is not a regular file"), 0);
     return;
   }
   // O_EXCL: never over a file that is there (another game's, or one left by a crash);
   // O_NOFOLLOW: never through a link.
-  descriptor_ =
-      ::open(partName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  descriptor_ = ::openat(place_.folder, partName_.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (descriptor_ < 0) {
     fail("cannot create " + printableName(partName_), errno);
     return;
@@ -39,7 +47,7 @@ RecordingFile::RecordingFile(std::string name, const Bytes& header,
     // Not even the header: the file is no use, and would only block the next game's.
     ::close(descriptor_);
     descriptor_ = -1;
-    ::unlink(partName_.c_str());
+    ::unlinkat(place_.folder, partName_.c_str(), 0);
     fail("writing " + printableName(partName_), error);
     return;
   }
@@ -94,23 +102,47 @@ void RecordingFile::append(const Bytes& bytes) {
   written_ += bytes.size();
 }
 
-void RecordingFile::atFrame(Recorder& recorder, std::uint64_t steps) {
+bool RecordingFile::due() {
   const auto now = std::chrono::steady_clock::now();
-  if (now - lastWrite_ < leastInterval_) return;
+  if (now - lastWrite_ < leastInterval_) return false;
   lastWrite_ = now;
-  append(recorder.takeBlock(steps));
+  return true;
+}
+
+void RecordingFile::atFrame(Recorder& recorder, std::uint64_t steps) {
+  if (due()) append(recorder.takeBlock(steps));
+}
+
+bool RecordingFile::nameAs(const std::string& from) {
+  if (place_.replace) {
+    return ::renameat(place_.folder, from.c_str(), place_.folder, name_.c_str()) == 0;
+  }
+  // A second name that cannot be made over anything there, then the first one gone.
+  if (::linkat(place_.folder, from.c_str(), place_.folder, name_.c_str(), 0) != 0) return false;
+  ::unlinkat(place_.folder, from.c_str(), 0);
+  return true;
 }
 
 bool RecordingFile::finishCompact(const Bytes& whole) {
-  // A file of its own beside NAME, so that NAME.part stays whole until NAME is.
-  std::string temporary = name_ + ".XXXXXX";
-  const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+  // A file of its own beside NAME, so that NAME.part stays whole until NAME is: made anew
+  // under a name no one has, never through a link.
+  std::random_device random;
+  std::string temporary;
+  int descriptor = -1;
+  for (int tries = 0; tries < 16 && descriptor < 0; ++tries) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+    temporary = name_ + suffix;
+    descriptor = ::openat(place_.folder, temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (descriptor < 0 && errno != EEXIST) return false;
+  }
   if (descriptor < 0) return false;
   int error = 0;
   const bool written = ::fchmod(descriptor, 0644) == 0 && writeAll(descriptor, whole, 0, error) &&
                        ::fsync(descriptor) == 0;
-  if (::close(descriptor) != 0 || !written || ::rename(temporary.c_str(), name_.c_str()) != 0) {
-    ::unlink(temporary.c_str());
+  if (::close(descriptor) != 0 || !written || !nameAs(temporary)) {
+    ::unlinkat(place_.folder, temporary.c_str(), 0);
     return false;
   }
   return true;
@@ -118,17 +150,22 @@ bool RecordingFile::finishCompact(const Bytes& whole) {
 
 void RecordingFile::finish(Recorder& recorder) {
   if (descriptor_ < 0) return;
-  if (finishCompact(encode(recorder.recording()))) {
+  finish(recorder.recording(), recorder.takeBlock(0));
+}
+
+void RecordingFile::finish(const Recording& whole, const Bytes& lastBlock) {
+  if (descriptor_ < 0) return;
+  if (finishCompact(encode(whole))) {
     // The whole game is in NAME: a block that failed on the way is no loss.
     ::close(descriptor_);
     descriptor_ = -1;
-    ::unlink(partName_.c_str());
+    ::unlinkat(place_.folder, partName_.c_str(), 0);
     problem_.clear();
     finished_ = true;
     return;
   }
   // The blocks then, with the last one, if they are whole so far.
-  append(recorder.takeBlock(0));
+  append(lastBlock);
   if (!problem_.empty()) return;
   if (::fsync(descriptor_) != 0) {
     fail("writing " + printableName(partName_), errno);
@@ -139,7 +176,7 @@ void RecordingFile::finish(Recorder& recorder) {
   finished_ = true;
   if (closed != 0) {
     fail("writing " + printableName(partName_), errno);
-  } else if (::rename(partName_.c_str(), name_.c_str()) != 0) {
+  } else if (!nameAs(partName_)) {
     fail("naming " + printableName(partName_), errno);
   }
 }

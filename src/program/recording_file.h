@@ -6,6 +6,7 @@
 // A file that cannot be made is said before the game (problem() at once); a failure later
 // (a full disk) is kept to be said at the end, and the game goes on. What was valid in
 // NAME.part stays valid whatever fails, and nothing empty is left behind.
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -19,6 +20,14 @@
 
 namespace korvald {
 
+// Where a recording file's NAME is: the folder it is relative to (an open descriptor, or
+// AT_FDCWD), and whether an older NAME is replaced at the end (else NAME must stay free
+// until then, and a game that finds it taken keeps its .part).
+struct RecordingPlace {
+  int folder = AT_FDCWD;
+  bool replace = true;
+};
+
 class RecordingFile {
  public:
   // Every write of the file's bytes goes through this: ::pwrite, or a test's.
@@ -29,7 +38,7 @@ class RecordingFile {
   // every `leastInterval` of real time (0: at every frame).
   RecordingFile(std::string name, const Bytes& header,
                 std::chrono::steady_clock::duration leastInterval = std::chrono::seconds(1),
-                WriteCall write = ::pwrite);
+                WriteCall write = ::pwrite, RecordingPlace place = {});
   ~RecordingFile();
   RecordingFile(const RecordingFile&) = delete;
   RecordingFile& operator=(const RecordingFile&) = delete;
@@ -45,19 +54,29 @@ class RecordingFile {
   // Writes the whole recording compactly into a file of its own and names it NAME; if that
   // cannot be written, the last block into NAME.part, which is then named NAME.
   void finish(Recorder& recorder);
+
+  // The same for several files of one recorder, each block taken from it once: whether the
+  // least interval has passed (then the caller appends the block it takes to each file),
+  // and a block appended.
+  bool due();
+  void append(const Bytes& block);
+  // finish() with the recorder's whole recording and its last block, taken once.
+  void finish(const Recording& whole, const Bytes& lastBlock);
   // "" while all is well; else one line: "korvald: cannot write the recording NAME: ...".
   const std::string& problem() const { return problem_; }
 
  private:
+  // Gives `from` the name NAME as place_ says: replacing it or only where it is free.
+  bool nameAs(const std::string& from);
   // Writes `bytes` at `at`, all of them; false (with `error` set) when it cannot.
   bool writeAll(int descriptor, const Bytes& bytes, std::uint64_t at, int& error);
-  void append(const Bytes& bytes);
   bool finishCompact(const Bytes& whole);
   void fail(const std::string& what, int error);
 
   std::string name_;
   std::string partName_;
   WriteCall write_;
+  RecordingPlace place_;
   int descriptor_ = -1;
   bool finished_ = false;
   std::uint64_t written_ = 0;  // bytes that make a valid file

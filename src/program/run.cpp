@@ -1,15 +1,19 @@
 #include "program/run.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "program/command_reply.h"
 #include "program/exit_status.h"
+#include "program/game_store.h"
 #include "program/recording_file.h"
 #include "program/session.h"
 #include "recording/reading.h"
@@ -53,13 +57,16 @@ class EndingSignalsHeld {
 
 // Opens a host, plays the session on it and gives the host back before anything is said;
 // an ending with status 1 when the host cannot be opened, 70 when it fails otherwise.
-Ending playOnOpenedHost(const HostOpener& openHost, const Session& session) {
+// `atEnd` sees the ending while the host is still open, and may show it something.
+Ending playOnOpenedHost(const HostOpener& openHost, const Session& session,
+                        const std::function<void(const Ending&, Host&)>& atEnd = nullptr) {
   Ending ending;
   try {
     std::unique_ptr<Host> host = openHost();
     {
       const EndingSignalsHeld held;  // from the game's end on, before the host is given back
       ending = playSession(*host, session);
+      if (atEnd) atEnd(ending, *host);
     }
     host.reset();  // the display is given back before anything is said on standard error
     return ending;
@@ -73,6 +80,93 @@ Ending playOnOpenedHost(const HostOpener& openHost, const Session& session) {
   return ending;
 }
 
+// "korvald: games are not kept: WHY", from a file's problem or the folder's.
+std::string notKeptText(std::string why) {
+  const std::string ours = "korvald: ";
+  if (why.starts_with(ours)) why.erase(0, ours.size());
+  return "korvald: games are not kept: " + why;
+}
+
+// The kept games, each checked, best first; a line on standard output for each.
+int listGames(const RunPlace& place) {
+  if (!place.games || !place.games->problem.empty()) {
+    std::fprintf(stderr, "korvald: no games are kept: %s\n",
+                 place.games ? place.games->problem.c_str() : "no folder for them");
+    return exit_status::kUnreadableRecording;
+  }
+  const GameStore store(place.games->path, false);
+  if (!store.opened()) {
+    if (store.missing()) {
+      return writeOut("No games kept yet (" + printableName(store.path()) + " is not there).\n",
+                      "list of games");
+    }
+    std::fprintf(stderr, "korvald: cannot read the kept games: %s\n", store.problem().c_str());
+    return exit_status::kUnreadableRecording;
+  }
+  std::vector<ListedGame> listed;
+  for (StoredGame& game : ranked(store.games())) {
+    bool verifies = false;
+    if (game.facts) {
+      Bytes bytes;
+      std::string problem;
+      if (store.read(game.name, bytes, problem)) {
+        auto read = readRecording(game.name, std::move(bytes), kMostFileBytes);
+        if (auto* recording = std::get_if<Recording>(&read)) verifies = verify(*recording).matches;
+      }
+    }
+    listed.push_back({std::move(game), verifies});
+  }
+  if (listed.empty()) {
+    return writeOut("No games kept yet (" + printableName(store.path()) + " holds none).\n",
+                    "list of games");
+  }
+  return writeOut(gamesTable(listed), "list of games");
+}
+
+// The kept game the line asks to play back: its name in the store, or "" (and a line on
+// standard error in `status`) when there is none.
+std::string keptGameAsked(const CommandLine& line, const RunPlace& place, int& status) {
+  status = exit_status::kNoKeptGame;
+  if (!place.games || !place.games->problem.empty()) {
+    std::fprintf(stderr, "korvald: no games are kept: %s\n",
+                 place.games ? place.games->problem.c_str() : "no folder for them");
+    return {};
+  }
+  const GameStore store(place.games->path, false);
+  if (!store.opened() && !store.missing()) {
+    std::fprintf(stderr, "korvald: cannot read the kept games: %s\n", store.problem().c_str());
+    status = exit_status::kUnreadableRecording;
+    return {};
+  }
+  const std::vector<StoredGame> games = ranked(store.games());
+  const StoredGame* chosen = nullptr;
+  std::string what;
+  switch (line.replayKept) {
+    case CommandLine::Kept::kLast:
+      chosen = latest(games);
+      what = "no game is kept yet";
+      break;
+    case CommandLine::Kept::kBest:
+      chosen = !games.empty() && games.front().facts ? &games.front() : nullptr;
+      what = "no game is kept yet";
+      break;
+    case CommandLine::Kept::kRank: {
+      const auto rank = static_cast<std::size_t>(line.replayRank);
+      chosen = rank <= games.size() && games[rank - 1].facts ? &games[rank - 1] : nullptr;
+      what = "no game of rank " + std::to_string(line.replayRank) + " is kept (--games lists them)";
+      break;
+    }
+    case CommandLine::Kept::kNone:
+      break;
+  }
+  if (chosen == nullptr) {
+    std::fprintf(stderr, "korvald: %s\n", what.c_str());
+    return {};
+  }
+  status = exit_status::kSuccess;
+  return place.games->path + "/" + chosen->name;
+}
+
 int said(const Ending& ending) {
   if (!ending.message.empty()) std::fprintf(stderr, "%s\n", ending.message.c_str());
   return ending.status;
@@ -80,18 +174,33 @@ int said(const Ending& ending) {
 
 }  // namespace
 
+RunPlace userPlace(bool terminalHost) {
+  RunPlace place;
+  place.games = gamesFolderOf(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  place.terminalHost = terminalHost;
+  return place;
+}
+
 int runGame(const HostOpener& openHost) {
   return said(playOnOpenedHost(openHost, {}));
 }
 
-int runProgram(const CommandLine& line, const HostOpener& openHost) {
-  if (line.record.empty() && line.replay.empty()) return runGame(openHost);
+int runProgram(const CommandLine& line, const HostOpener& openHost, const RunPlace& place) {
+  if (line.listGames) return listGames(place);
+  const bool keep = place.games && !line.noKeep && !line.verify;
+  if (line.record.empty() && !line.playsBack() && !keep) return runGame(openHost);
+  std::string replay = line.replay;
+  if (line.replayKept != CommandLine::Kept::kNone) {
+    int status = 0;
+    replay = keptGameAsked(line, place, status);
+    if (replay.empty()) return status;
+  }
   std::optional<Recording> playback;
-  const std::string shownName = printableName(line.replay);
-  if (!line.replay.empty()) {
+  const std::string shownName = printableName(replay);
+  if (!replay.empty()) {
     Bytes bytes;
     std::string problem;
-    if (!readWholeFile(line.replay, bytes, problem, kMostFileBytes)) {
+    if (!readWholeFile(replay, bytes, problem, kMostFileBytes)) {
       std::fprintf(stderr, "korvald: %s\n", unreadableRecordingText(shownName, problem).c_str());
       return exit_status::kUnreadableRecording;
     }
@@ -112,23 +221,67 @@ int runProgram(const CommandLine& line, const HostOpener& openHost) {
     return result.matches ? exit_status::kSuccess : exit_status::kRecordingDiffers;
   }
 
+  // The store, made if missing; a game that cannot be kept is said at the start and played.
+  std::optional<GameStore> store;
+  if (keep) {
+    if (!place.games->problem.empty()) {
+      std::fprintf(stderr, "%s\n", notKeptText(place.games->problem).c_str());
+    } else {
+      store.emplace(place.games->path, true);
+      if (!store->opened()) {
+        std::fprintf(stderr, "%s\n", notKeptText(store->problem()).c_str());
+        store.reset();
+      }
+    }
+  }
+
   std::optional<Recorder> recorder;
   std::optional<RecordingFile> file;
+  std::unique_ptr<RecordingFile> kept;
   Session session;
-  if (!line.record.empty()) {
+  if (!line.record.empty() || store) {
     // A playback recorded again is the same game, kept in the form it came in.
     recorder.emplace(playback ? playback->header : thisProgramsHeader());
     // A recording's write past the file-size limit fails as a full disk does (EFBIG), where
     // the signal would end the game at once and leave the terminal raw.
     std::signal(SIGXFSZ, SIG_IGN);
+    session.recorder = &*recorder;
+  }
+  if (!line.record.empty()) {
     file.emplace(line.record, recorder->header());
     if (!file->made()) {  // said before the game, which is not played
       std::fprintf(stderr, "%s\n", file->problem().c_str());
       return exit_status::kUnreadableRecording;
     }
-    session.recorder = &*recorder;
-    session.atFrame = [&](Recorder& r, std::uint64_t steps) { file->atFrame(r, steps); };
-    session.restarted = [&] { file->restart(); };
+  }
+  // A game played is kept as it goes; a playback only once the player has taken it over,
+  // from its recorder, which holds it whole from the start.
+  if (store && !playback) {
+    std::string problem;
+    kept = store->create(recorder->header(), problem);
+    if (!kept) {
+      std::fprintf(stderr, "%s\n", notKeptText(problem).c_str());
+      store.reset();
+    }
+  }
+  const auto files = [&] {
+    std::vector<RecordingFile*> all;
+    if (file) all.push_back(&*file);
+    if (kept) all.push_back(kept.get());
+    return all;
+  };
+  if (recorder) {
+    session.atFrame = [&](Recorder& r, std::uint64_t steps) {
+      bool due = false;
+      for (RecordingFile* each : files()) due = each->due() || due;
+      if (!due) return;
+      const Bytes block = r.takeBlock(steps);
+      for (RecordingFile* each : files()) each->append(block);
+    };
+    // A playback sent back in time records anew from its start: so do the files.
+    session.restarted = [&] {
+      for (RecordingFile* each : files()) each->restart();
+    };
   }
   VerifyResult checked;
   if (playback) {
@@ -136,17 +289,43 @@ int runProgram(const CommandLine& line, const HostOpener& openHost) {
     session.checked = &checked;
   }
 
-  Ending ending = playOnOpenedHost(openHost, session);
+  // A game kept that beats the best kept before is said on the host before it is given
+  // back, and on standard error after when that is not the terminal played on.
+  std::string newBest;
+  const auto atEnd = [&](const Ending& ending, Host& host) {
+    if (!store || (playback && !ending.takenOver)) return;
+    const GameFacts facts = factsOf(recorder->recording());
+    // The game's own file is not among them yet: it is named once the host is given back.
+    if (!facts.ended || !beatsTheBest(facts, store->games())) return;
+    newBest = newBestText(facts);
+    host.showStatus(newBest);
+  };
+
+  Ending ending = playOnOpenedHost(openHost, session, atEnd);
   // A playback that went another way ends with the line --verify would print, which names
   // where it first differs, and --verify's status.
   if (!checked.line.empty() && !checked.matches) {
     ending.message = "korvald: " + shownName + ": " + checked.line;
     ending.status = exit_status::kRecordingDiffers;
   }
+  if (store && playback && ending.takenOver) {
+    std::string problem;
+    kept = store->create(recorder->header(), problem);
+    if (!kept) std::fprintf(stderr, "%s\n", notKeptText(problem).c_str());
+  }
   // A playback stopped or run out leaves an interrupted recording: what was played.
-  if (file) file->finish(*recorder);
+  if (recorder && !files().empty()) {
+    const Bytes last = recorder->takeBlock(0);
+    for (RecordingFile* each : files()) each->finish(recorder->recording(), last);
+  }
+  if (kept && kept->problem().empty()) store->prune();
   said(ending);
-  if (file && !file->problem().empty()) std::fprintf(stderr, "%s\n", file->problem().c_str());
+  if (!newBest.empty() && (!place.terminalHost || ::isatty(STDERR_FILENO) == 0)) {
+    std::fprintf(stderr, "korvald: %s\n", newBest.c_str());
+  }
+  for (RecordingFile* each : files()) {
+    if (!each->problem().empty()) std::fprintf(stderr, "%s\n", each->problem().c_str());
+  }
   return ending.status;
 }
 

@@ -27,5 +27,5 @@ int main(int argc, char** argv) {
       throw HostUnavailable(noTerminalAndNoWindow(error.what()));
     }
   };
-  return runProgram(line, open);
+  return runProgram(line, open, userPlace(false));
 }

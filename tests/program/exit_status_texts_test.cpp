@@ -65,6 +65,7 @@ std::set<std::string> statusesOfTheHeader() {
       {"kNotARecording", exit_status::kNotARecording},
       {"kDamagedRecording", exit_status::kDamagedRecording},
       {"kForeignRecording", exit_status::kForeignRecording},
+      {"kNoKeptGame", exit_status::kNoKeptGame},
       {"kIllegalFunctionCall", exit_status::kIllegalFunctionCall},
       {"kInternalError", exit_status::kInternalError},
       {"kCtrlBreak", exit_status::kCtrlBreak},
@@ -166,7 +167,10 @@ TEST(ExitStatusTexts, TheManualPagesSynopsisNamesEveryOptionOfTheHelp) {
     const std::size_t name = line.find("--");
     if (name == std::string::npos) continue;
     const std::string option = line.substr(name + 2, line.find(' ', name) - name - 2);
-    EXPECT_NE(synopsis.find("\\-\\-" + option), std::string::npos) << "--" << option;
+    // The page writes each hyphen of an option as a minus sign: --no-keep as \-\-no\-keep.
+    std::string written;
+    for (const char c : option) written += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(synopsis.find("\\-\\-" + written), std::string::npos) << "--" << option;
     ++options;
   }
   EXPECT_GE(options, 7) << "the help's options were not found";

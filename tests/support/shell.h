@@ -10,6 +10,15 @@
 
 namespace korvald::test_support {
 
+// The real program keeps every game it plays in the user's data folder: every program that
+// includes this (the end-to-end tests, the benchmarks) sets XDG_DATA_HOME to a folder of the
+// build's own before its first test, so that no game reaches the real ~/.local/share. A
+// test that looks at the kept games sets a folder of its own for its program.
+#ifndef KORVALD_TEST_DATA_HOME
+#error "the build defines KORVALD_TEST_DATA_HOME: a folder for the games the tests play"
+#endif
+inline const bool kTestDataHomeSet = ::setenv("XDG_DATA_HOME", KORVALD_TEST_DATA_HOME, 1) == 0;
+
 // Runs `command` in the shell and returns what it wrote on standard output (empty when
 // the shell could not be started).
 inline std::string run(const std::string& command) {

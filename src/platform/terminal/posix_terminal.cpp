@@ -112,13 +112,13 @@ void PosixTerminal::enterRawMode() {
   // signals and keys. The flag belongs to the file description the shell shares, so it is
   // taken off again whenever the shell may have the terminal.
   ::fcntl(STDOUT_FILENO, F_SETFL, savedStatusFlags_ | O_NONBLOCK);
-  write(kHideCursor);
+  write(std::string(kHideCursor) + reentering_);
 }
 
 void PosixTerminal::leaveRawMode() {
   // Synchronized output over, default colours, the cursor, and the ASCII set, whatever an
   // unfinished frame left.
-  std::string out = "\x1b[?2026l\x1b[0m\x1b(B\x1b[?25h";
+  std::string out = "\x1b[?2026l\x1b[0m\x1b(B\x1b[?25h" + leaving_;
   if (pictureRows_ > 0) {
     // The shell goes on below the picture. A line feed from its last row would scroll its
     // first row away on a terminal no taller than the picture, so the cursor is placed

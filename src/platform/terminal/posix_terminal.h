@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "machine/host.h"
@@ -55,6 +56,12 @@ class PosixTerminal {
   // The last row the program's picture takes, counted from the terminal's top, for placing
   // the cursor below it on the way out.
   void setPictureRows(int rows) { pictureRows_ = rows; }
+  // Bytes for the terminal each time the program gives it back (the old title) and each
+  // time it takes it up again after a suspension (its own title once more).
+  void setLeavingBytes(std::string leaving, std::string reentering) {
+    leaving_ = std::move(leaving);
+    reentering_ = std::move(reentering);
+  }
   // The window size; {0, 0} when the terminal does not say.
   Size size() const;
   // Writes all of `bytes`, waiting for a slow terminal as long as it takes, unless the
@@ -98,6 +105,8 @@ class PosixTerminal {
   int pipeRead_ = -1;
   int pipeWrite_ = -1;
   int pictureRows_ = 0;
+  std::string leaving_;
+  std::string reentering_;
   struct SavedHandler {
     int signal;
     struct sigaction action;

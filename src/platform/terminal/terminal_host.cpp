@@ -50,10 +50,38 @@ bool TerminalHost::present(const Screen& screen) {
     bytes += '\a';
     bellPending_ = false;
   }
+  if (statusStale_ && !bytes.empty()) {
+    // The frame cleared the terminal: the status below the picture comes back with it.
+    bytes += status_.redraw(statusRow());
+    statusStale_ = false;
+  }
   if (bytes.empty()) return false;
   terminal_.write(bytes);
-  terminal_.setPictureRows(rowOffset_ + Screen::kRows);
+  notePicture();
   return true;
+}
+
+StatusLine::Row TerminalHost::statusRow() const {
+  const int below = rowOffset_ + Screen::kRows + 1;
+  if (tooSmall_ || size_.rows < below) return {};
+  const int columnOffset =
+      size_.columns > Screen::kColumns ? (size_.columns - Screen::kColumns) / 2 : 0;
+  return {below, columnOffset + 1, Screen::kColumns};
+}
+
+void TerminalHost::notePicture() {
+  terminal_.setPictureRows(rowOffset_ + Screen::kRows + (status_.onRow() ? 1 : 0));
+  terminal_.setLeavingBytes(status_.leaving(), status_.reentering());
+}
+
+void TerminalHost::showStatus(const std::string& text) {
+  // While the notice stands in the picture's place, the row is drawn with the picture.
+  const std::string bytes = status_.show(text, tooSmall_ ? StatusLine::Row{} : statusRow());
+  if (!bytes.empty()) terminal_.write(bytes);
+  if (!tooSmall_)
+    notePicture();
+  else
+    terminal_.setLeavingBytes(status_.leaving(), status_.reentering());
 }
 
 void TerminalHost::soundTone(int /*frequency*/, int /*duration*/) {
@@ -134,6 +162,7 @@ void TerminalHost::suspended(std::vector<HostEvent>& events) {
 }
 
 void TerminalHost::measure() {
+  statusStale_ = true;  // what the terminal shows is redrawn whole
   size_ = terminal_.size();
   // A terminal that does not say its size is taken to be large enough.
   tooSmall_ = size_.rows > 0 && (size_.rows < Screen::kRows || size_.columns < Screen::kColumns);
@@ -157,6 +186,7 @@ void TerminalHost::holdWhileTooSmall(std::vector<HostEvent>& events) {
   }
   holding_ = false;
   renderer_.invalidate();
+  statusStale_ = true;
   events.push_back(HostEvent::resumed());
 }
 

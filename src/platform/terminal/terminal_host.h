@@ -12,6 +12,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/posix_terminal.h"
 #include "platform/terminal/renderer.h"
+#include "platform/terminal/status_line.h"
 
 namespace korvald {
 
@@ -27,6 +28,9 @@ class TerminalHost final : public Host {
   void soundTone(int frequency, int duration) override;
   std::int64_t monotonicNanoseconds() override { return real_clock::steadyNanoseconds(); }
   double localSecondsSinceMidnight() override { return real_clock::localSecondsSinceMidnight(); }
+  // In the terminal's title, and on the row below the picture where there is one; it stays
+  // there when the game is over, and the shell goes on below it.
+  void showStatus(const std::string& text) override;
 
  private:
   // `utf8`: the locale's character set is UTF-8; else the terminal gets 7-bit bytes only.
@@ -42,6 +46,11 @@ class TerminalHost final : public Host {
   // Shows the notice until the terminal is large enough, or the program must end.
   void holdWhileTooSmall(std::vector<HostEvent>& events);
   void showNotice();
+  // Where the status goes below the picture now (row 0: no row to spare).
+  StatusLine::Row statusRow() const;
+  // Tells the terminal where the picture (and the status below it) ends, and what to write
+  // as it is given back.
+  void notePicture();
 
   PosixTerminal terminal_;
   Renderer renderer_;
@@ -53,6 +62,8 @@ class TerminalHost final : public Host {
   bool tooSmall_ = false;
   bool holding_ = false;
   bool bellPending_ = false;
+  StatusLine status_;
+  bool statusStale_ = false;  // the terminal was cleared since the status was drawn
 };
 
 }  // namespace korvald

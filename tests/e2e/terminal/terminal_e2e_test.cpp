@@ -741,3 +741,62 @@ TEST_F(TerminalEndToEnd, APlaybackJumpedOnAndTakenOverIsAGameOfItsOwn) {
 
 }  // namespace
 }  // namespace korvald
+
+namespace korvald {
+namespace {
+
+// Two games kept in a data folder of the test's own: the second, as long in points and level
+// but shorter, is a new best. In a pane with rows to spare the line below the picture says
+// so; an 80x25 pane's last screen stays as the game left it. Both games are listed in order
+// and verify, and the last and the best play back.
+TEST_F(TerminalEndToEnd, GamesAreKeptListedAndPlayedBackAndANewBestIsSaidBelowThePicture) {
+  for (const int rows : {30, 25}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    Pane pane(80, rows);
+    const std::string data = pane.path("data").string();
+    const std::string launcher = "env XDG_DATA_HOME=" + quoted(data) + " ";
+    for (const int menuSeconds : {3, 0}) {
+      std::error_code ignored;
+      fs::remove(pane.path("status"), ignored);
+      pane.startGame("", launcher);
+      ASSERT_TRUE(pane.waitFor("Moniter Type:"));
+      ASSERT_TRUE(goesOnToTheMenu(pane));
+      std::this_thread::sleep_for(std::chrono::seconds(menuSeconds));
+      const std::vector<std::string> menu = linesOf(pane.screen());
+      const std::string scrolledBefore = pane.tmux("display-message -p -t game '#{history_size}'");
+      pane.type("4");
+      expectEnded(pane, 0);
+      if (menuSeconds != 0) continue;
+      std::vector<std::string> after = linesOf(pane.screen());
+      if (rows == 25) {
+        after.resize(24);
+        std::vector<std::string> shown = menu;
+        shown.resize(24);
+        EXPECT_EQ(after, shown) << "the last screen is as the game left it";
+        EXPECT_EQ(pane.tmux("display-message -p -t game '#{history_size}'"), scrolledBefore);
+      } else {
+        ASSERT_GT(after.size(), 28u) << pane.screen();
+        EXPECT_EQ(after[27].rfind("A new best: 0 points, level ", 0), 0u) << pane.screen();
+        EXPECT_EQ(after[28].substr(0, 1), "$") << "the shell goes on below it";
+      }
+    }
+    if (rows == 25) continue;
+    const std::string program = "XDG_DATA_HOME=" + quoted(data) + " " + quoted(KORVALD_BINARY);
+    const std::vector<std::string> table = linesOf(run(program + " --games"));
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[1].rfind("   1 ", 0), 0u);
+    for (const std::size_t row : {1u, 2u}) {
+      EXPECT_NE(table[row].find("by itself"), std::string::npos) << table[row];
+      EXPECT_NE(table[row].find("verifies"), std::string::npos) << table[row];
+    }
+    // The best is the shorter, the second game: the last one too.
+    for (const char* which :
+         {" --replay-last --verify", " --replay-best --verify", " --replay-rank 2 --verify"}) {
+      EXPECT_NE(run(program + which).find(": matches"), std::string::npos) << which;
+    }
+    EXPECT_NE(run(program + " --replay-rank 3 2>&1; echo $?").find("\n8\n"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace korvald
