@@ -3,12 +3,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "program/command_reply.h"
@@ -104,17 +107,33 @@ int listGames(const RunPlace& place) {
     return exit_status::kUnreadableRecording;
   }
   std::vector<ListedGame> listed;
+  std::vector<std::optional<Recording>> recordings;
   for (StoredGame& game : ranked(store.games())) {
-    bool verifies = false;
+    std::optional<Recording> recording;
     if (game.facts) {
       Bytes bytes;
       std::string problem;
       if (store.read(game.name, bytes, problem)) {
         auto read = readRecording(game.name, std::move(bytes), kMostFileBytes);
-        if (auto* recording = std::get_if<Recording>(&read)) verifies = verify(*recording).matches;
+        if (auto* each = std::get_if<Recording>(&read)) recording = std::move(*each);
       }
     }
-    listed.push_back({std::move(game), verifies});
+    recordings.push_back(std::move(recording));
+    listed.push_back({std::move(game), false});
+  }
+  // Every game is checked, on as many threads as the machine has cores: each check is the
+  // machine alone, sharing nothing with the others.
+  std::atomic<std::size_t> next = 0;
+  const auto check = [&] {
+    for (std::size_t at = next++; at < listed.size(); at = next++) {
+      if (recordings[at]) listed[at].verifies = verify(*recordings[at]).matches;
+    }
+  };
+  {
+    std::vector<std::jthread> workers;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    for (std::size_t n = 1; n < std::min(cores, listed.size()); ++n) workers.emplace_back(check);
+    check();
   }
   if (listed.empty()) {
     return writeOut("No games kept yet (" + printableName(store.path()) + " holds none).\n",
