@@ -54,7 +54,7 @@ Told playBack() {
     ending = playSession(host, session);
   }
   if (ending.setAside) return {};  // another recording plays next
-  if (ending.takenOver) {  // the player's game from there on: it ends as a game does
+  if (ending.takenOver) {          // the player's game from there on: it ends as a game does
     return {ending.message, ending.message.empty() ? page::Said::kNews : page::Said::kProblem};
   }
   if (ending.playbackEnded == PlaybackEnded::Why::kStopped) {
