@@ -53,6 +53,10 @@ struct HostEvent {
 // Not a std::exception, so no catch-all in the game swallows it.
 struct ProgramSetAside {};
 
+// A playback's position as the hosts show it: "0:42 / 3:19", or "0:42" of an unknown length;
+// "" for a negative `at` (no playback any more).
+std::string playbackPositionText(std::int64_t at, std::int64_t length);
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -79,8 +83,8 @@ class Host {
   // none. A host with nowhere to show it ignores it.
   virtual void showStatus(const std::string& /*text*/) {}
   // Where a playback stands: `at` nanoseconds of emulated time into it, of `length` (0 when
-  // not known: an interrupted recording); told when its second changes. A host with nowhere
-  // to show it ignores it.
+  // not known: an interrupted recording); told when its second changes, and with a negative
+  // `at` when the playback is over (taken over). A host with nowhere to show it ignores it.
   virtual void showPosition(std::int64_t /*at*/, std::int64_t /*length*/) {}
 };
 

@@ -5,6 +5,16 @@
 
 namespace korvald {
 
+std::string playbackPositionText(std::int64_t at, std::int64_t length) {
+  if (at < 0) return {};
+  const auto clock = [](std::int64_t nanoseconds) {
+    const std::int64_t seconds = std::max<std::int64_t>(nanoseconds, 0) / 1'000'000'000;
+    return std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") +
+           std::to_string(seconds % 60);
+  };
+  return clock(at) + (length > 0 ? " / " + clock(length) : "");
+}
+
 HostConsole::HostConsole(Host& host, MachineCosts costs, MachineObserver* observer,
                          PlaybackOptions playback)
     : EmulatedConsole(costs),
@@ -195,6 +205,7 @@ void HostConsole::takeOver() {
   unseenUntil_ = 0;
   speed_ = kNormalPlaybackSpeed;
   host_.showStatus("");
+  host_.showPosition(-1, 0);
   // Real time takes up the game from here, at the period pace.
   pace_.rebase(emulatedNanoseconds(), host_.monotonicNanoseconds());
 }

@@ -1,5 +1,7 @@
 #include "program/game_store.h"
 
+#include "program/session.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,15 +23,6 @@ namespace korvald {
 namespace {
 
 constexpr std::string_view kExtension = ".kvr";
-
-std::string timeText(std::int64_t nanoseconds) {
-  const std::int64_t hundredths = nanoseconds / 10'000'000;
-  char text[48];
-  std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", static_cast<long long>(hundredths / 6000),
-                static_cast<long long>(hundredths / 100 % 60),
-                static_cast<long long>(hundredths % 100));
-  return text;
-}
 
 bool digits(std::string_view text, std::size_t at, std::size_t count) {
   if (at + count > text.size()) return false;
@@ -201,7 +194,8 @@ bool beatsTheBest(const GameFacts& game, const std::vector<StoredGame>& others) 
 
 std::string newBestText(const GameFacts& game) {
   return "A new best: " + std::to_string(game.points) + (game.points == 1 ? " point" : " points") +
-         ", level " + std::to_string(game.level) + ", " + timeText(game.nanoseconds) + " played";
+         ", level " + std::to_string(game.level) + ", " + playedTimeText(game.nanoseconds) +
+         " played";
 }
 
 std::string gamesTable(const std::vector<ListedGame>& rankedGames) {
@@ -231,8 +225,8 @@ std::string gamesTable(const std::vector<ListedGame>& rankedGames) {
       }
       std::snprintf(row, sizeof row, "%4d %7lld %5lld %5lld %9s  %-14.14s %-16s  %s\n", ++rank,
                     static_cast<long long>(facts.points), static_cast<long long>(facts.level),
-                    static_cast<long long>(facts.lives), timeText(facts.nanoseconds).c_str(), ended,
-                    when.c_str(), listed.verifies ? "verifies" : "differs");
+                    static_cast<long long>(facts.lives), playedTimeText(facts.nanoseconds).c_str(),
+                    ended, when.c_str(), listed.verifies ? "verifies" : "differs");
     }
     table += row;
   }
@@ -378,25 +372,7 @@ bool GameStore::read(const std::string& name, Bytes& bytes, std::string& problem
     ::close(descriptor);
     return false;
   }
-  bytes.clear();
-  char buffer[65536];
-  for (;;) {
-    const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      problem = errorText(errno);
-      ::close(descriptor);
-      return false;
-    }
-    if (count == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-    if (bytes.size() > kMostFileBytes) {
-      bytes.resize(kMostFileBytes + 1);
-      break;
-    }
-  }
-  ::close(descriptor);
-  return true;
+  return readDescriptor(descriptor, bytes, problem);
 }
 
 std::vector<std::string> GameStore::prune(std::size_t best, std::size_t latest) const {

@@ -181,12 +181,7 @@ void RecordingFile::finish(const Recording& whole, const Bytes& lastBlock) {
   }
 }
 
-bool readWholeFile(const std::string& name, Bytes& bytes, std::string& problem, std::size_t limit) {
-  const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    problem = std::strerror(errno);
-    return false;
-  }
+bool readDescriptor(int descriptor, Bytes& bytes, std::string& problem, std::size_t limit) {
   bytes.clear();
   char buffer[65536];
   for (;;) {
@@ -206,6 +201,15 @@ bool readWholeFile(const std::string& name, Bytes& bytes, std::string& problem, 
   }
   ::close(descriptor);
   return true;
+}
+
+bool readWholeFile(const std::string& name, Bytes& bytes, std::string& problem, std::size_t limit) {
+  const int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  return readDescriptor(descriptor, bytes, problem, limit);
 }
 
 }  // namespace korvald

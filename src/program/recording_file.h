@@ -90,5 +90,8 @@ class RecordingFile {
 // seen to be so without reading it all); false, with `problem` set, when it cannot.
 bool readWholeFile(const std::string& name, Bytes& bytes, std::string& problem,
                    std::size_t limit = kMostFileBytes);
+// The same from an open descriptor, which it closes.
+bool readDescriptor(int descriptor, Bytes& bytes, std::string& problem,
+                    std::size_t limit = kMostFileBytes);
 
 }  // namespace korvald

@@ -61,15 +61,6 @@ Ending play(Game& game) {
   }
 }
 
-std::string timeText(std::int64_t nanoseconds) {
-  const std::int64_t hundredths = nanoseconds / 10'000'000;
-  char text[48];
-  std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", static_cast<long long>(hundredths / 6000),
-                static_cast<long long>(hundredths / 100 % 60),
-                static_cast<long long>(hundredths % 100));
-  return text;
-}
-
 // Passes the console's reports on to the recorder, frame deadlines to the session, and
 // holds a playback's checkpoints against the recorded ones as they come.
 class SessionObserver final : public MachineObserver {
@@ -105,8 +96,8 @@ class SessionObserver final : public MachineObserver {
   // The first difference the checkpoints show: "" when they all matched.
   std::string difference() const {
     if (!firstDiffering_) return {};
-    return "from " + timeText(lastMatching_) + " on: the screen at " + timeText(*firstDiffering_) +
-           " is not the one recorded";
+    return "from " + playedTimeText(lastMatching_) + " on: the screen at " +
+           playedTimeText(*firstDiffering_) + " is not the one recorded";
   }
 
  private:
@@ -139,7 +130,7 @@ std::string summary(const Recording& recording, const Ending& played, std::int64
   }
   return how + ", " + plural(played.points, "point", "points") + ", level " +
          std::to_string(played.level) + ", " + plural(played.lives, "life", "lives") + ", " +
-         timeText(nanoseconds) + " played";
+         playedTimeText(nanoseconds) + " played";
 }
 
 // Compares the ending of a game played back from `recording` on `console` with what was
@@ -168,8 +159,8 @@ std::string endingDifference(const Recording& recording, const Ending& played,
       difference = "its exit status is " + std::to_string(got.status) + ", recorded " +
                    std::to_string(want.status);
     } else if (got.emulatedNanoseconds != want.emulatedNanoseconds) {
-      difference = "its time played is " + timeText(got.emulatedNanoseconds) + ", recorded " +
-                   timeText(want.emulatedNanoseconds);
+      difference = "its time played is " + playedTimeText(got.emulatedNanoseconds) + ", recorded " +
+                   playedTimeText(want.emulatedNanoseconds);
     } else if (got.points != want.points) {
       difference = "its points are " + std::to_string(got.points) + ", recorded " +
                    std::to_string(want.points);
@@ -267,6 +258,15 @@ class NoDisplay final : public Host {
 };
 
 }  // namespace
+
+std::string playedTimeText(std::int64_t nanoseconds) {
+  const std::int64_t hundredths = nanoseconds / 10'000'000;
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", static_cast<long long>(hundredths / 6000),
+                static_cast<long long>(hundredths / 100 % 60),
+                static_cast<long long>(hundredths % 100));
+  return text;
+}
 
 Ending playGame(TextConsole& console) {
   Game game(console);

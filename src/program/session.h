@@ -80,6 +80,9 @@ VerifyResult verify(const Recording& recording);
 // last screen, T takes the game over, Esc or q stops.
 PlaybackCommand playbackCommandOf(const std::string& key);
 
+// Time played as every line about a game says it: "3:02.41".
+std::string playedTimeText(std::int64_t nanoseconds);
+
 // The ending of a finished game as a recording keeps it.
 RecordedEnding recordedEnding(const Ending& ending, std::int64_t emulatedNanoseconds,
                               const Screen& screen);

@@ -131,5 +131,20 @@ TEST(HostConsole, AnObserverSeesTheScreenAtTheFirstStepPastEachTenSeconds) {
   }
 }
 
+TEST(HostConsole, APlaybacksPositionReadsInMinutesAndSeconds) {
+  constexpr std::int64_t kSecond = 1'000'000'000;
+  const struct {
+    std::int64_t at, length;
+    const char* text;
+  } cases[] = {
+      {0, 199 * kSecond + kSecond / 2, "0:00 / 3:19"},
+      {42 * kSecond + kSecond - 1, 199 * kSecond, "0:42 / 3:19"},
+      {600 * kSecond, 0, "10:00"},
+      {3 * 3600 * kSecond + 5 * kSecond, 0, "180:05"},
+      {-1, 199 * kSecond, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(playbackPositionText(c.at, c.length), c.text) << c.at;
+}
+
 }  // namespace
 }  // namespace korvald

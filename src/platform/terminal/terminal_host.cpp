@@ -75,6 +75,18 @@ void TerminalHost::notePicture() {
 }
 
 void TerminalHost::showStatus(const std::string& text) {
+  statusText_ = text;
+  showLine();
+}
+
+void TerminalHost::showPosition(std::int64_t at, std::int64_t length) {
+  positionText_ = playbackPositionText(at, length);
+  showLine();
+}
+
+void TerminalHost::showLine() {
+  std::string text = positionText_;
+  if (!statusText_.empty()) text += (text.empty() ? "" : "  ") + statusText_;
   // While the notice stands in the picture's place, the row is drawn with the picture.
   const std::string bytes = status_.show(text, tooSmall_ ? StatusLine::Row{} : statusRow());
   if (!bytes.empty()) terminal_.write(bytes);

@@ -30,7 +30,9 @@ class TerminalHost final : public Host {
   double localSecondsSinceMidnight() override { return real_clock::localSecondsSinceMidnight(); }
   // In the terminal's title, and on the row below the picture where there is one; it stays
   // there when the game is over, and the shell goes on below it.
+  // The status and a playback's position, in the title and on the row below the picture.
   void showStatus(const std::string& text) override;
+  void showPosition(std::int64_t at, std::int64_t length) override;
 
  private:
   // `utf8`: the locale's character set is UTF-8; else the terminal gets 7-bit bytes only.
@@ -63,6 +65,9 @@ class TerminalHost final : public Host {
   bool holding_ = false;
   bool bellPending_ = false;
   StatusLine status_;
+  std::string statusText_;    // a playback's speed, a new best
+  std::string positionText_;  // a playback's position
+  void showLine();
   bool statusStale_ = false;  // the terminal was cleared since the status was drawn
 };
 

@@ -393,14 +393,7 @@ void WindowHost::showStatus(const std::string& text) {
 }
 
 void WindowHost::showPosition(std::int64_t at, std::int64_t length) {
-  const auto clock = [](std::int64_t nanoseconds) {
-    const std::int64_t seconds = nanoseconds / 1'000'000'000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
-                  static_cast<long long>(seconds % 60));
-    return std::string(text);
-  };
-  position_ = clock(at) + (length > 0 ? " / " + clock(length) : "");
+  position_ = playbackPositionText(at, length);
   showTitle();
 }
 

@@ -725,6 +725,11 @@ TEST_F(TerminalEndToEnd, APlaybackJumpedOnAndTakenOverIsAGameOfItsOwn) {
   ASSERT_TRUE(shows(pane, "Moniter Type:"));
   pane.type("Right Right Right");  // on to 0:30 and more: the game, not the title
   ASSERT_TRUE(pane.waitFor("Points:"));
+  // Where the playback stands, of how long, in the terminal's title.
+  const auto title = [&] { return pane.tmux("display-message -p -t game '#{pane_title}'"); };
+  EXPECT_TRUE(poll(std::chrono::seconds(5), [&] {
+    return title().find(" / 3:19") != std::string::npos;
+  })) << title();
   pane.type("t");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   pane.type("q");
