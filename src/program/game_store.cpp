@@ -348,7 +348,8 @@ std::vector<StoredGame> GameStore::games() const {
       if (why.starts_with(prefix)) why.erase(0, prefix.size());
       games.push_back({name, std::nullopt, why});
     } else {
-      games.push_back({name, factsOf(std::get<Recording>(recording)), ""});
+      auto read = std::make_shared<const Recording>(std::move(std::get<Recording>(recording)));
+      games.push_back({name, factsOf(*read), "", std::move(read)});
     }
   }
   return games;

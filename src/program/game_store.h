@@ -37,6 +37,8 @@ struct StoredGame {
   std::string name;
   std::optional<GameFacts> facts;  // none: no recording this program can play
   std::string problem;             // why, when there are no facts
+  // The recording read, its input kept in its bytes; null with no facts.
+  std::shared_ptr<const Recording> recording = nullptr;
 };
 
 // The name of a game begun at `unixMilliseconds` (UTC) by process `pid`, its `serial`th

@@ -107,26 +107,14 @@ int listGames(const RunPlace& place) {
     return exit_status::kUnreadableRecording;
   }
   std::vector<ListedGame> listed;
-  std::vector<std::optional<Recording>> recordings;
-  for (StoredGame& game : ranked(store.games())) {
-    std::optional<Recording> recording;
-    if (game.facts) {
-      Bytes bytes;
-      std::string problem;
-      if (store.read(game.name, bytes, problem)) {
-        auto read = readRecording(game.name, std::move(bytes), kMostFileBytes);
-        if (auto* each = std::get_if<Recording>(&read)) recording = std::move(*each);
-      }
-    }
-    recordings.push_back(std::move(recording));
-    listed.push_back({std::move(game), false});
-  }
+  for (StoredGame& game : ranked(store.games())) listed.push_back({std::move(game), false});
   // Every game is checked, on as many threads as the machine has cores: each check is the
   // machine alone, sharing nothing with the others.
   std::atomic<std::size_t> next = 0;
   const auto check = [&] {
     for (std::size_t at = next++; at < listed.size(); at = next++) {
-      if (recordings[at]) listed[at].verifies = verify(*recordings[at]).matches;
+      const StoredGame& game = listed[at].game;
+      if (game.recording) listed[at].verifies = verify(*game.recording).matches;
     }
   };
   {
