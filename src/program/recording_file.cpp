@@ -150,12 +150,12 @@ bool RecordingFile::finishCompact(const Bytes& whole) {
 
 void RecordingFile::finish(Recorder& recorder) {
   if (descriptor_ < 0) return;
-  finish(recorder.recording(), recorder.takeBlock(0));
+  finish(encode(recorder.recording()), recorder.takeBlock(0));
 }
 
-void RecordingFile::finish(const Recording& whole, const Bytes& lastBlock) {
+void RecordingFile::finish(const Bytes& compact, const Bytes& lastBlock) {
   if (descriptor_ < 0) return;
-  if (finishCompact(encode(whole))) {
+  if (finishCompact(compact)) {
     // The whole game is in NAME: a block that failed on the way is no loss.
     ::close(descriptor_);
     descriptor_ = -1;

@@ -60,8 +60,8 @@ class RecordingFile {
   // and a block appended.
   bool due();
   void append(const Bytes& block);
-  // finish() with the recorder's whole recording and its last block, taken once.
-  void finish(const Recording& whole, const Bytes& lastBlock);
+  // finish() with the recorder's whole recording encoded and its last block, each made once.
+  void finish(const Bytes& compact, const Bytes& lastBlock);
   // "" while all is well; else one line: "korvald: cannot write the recording NAME: ...".
   const std::string& problem() const { return problem_; }
 

@@ -323,7 +323,8 @@ int runProgram(const CommandLine& line, const HostOpener& openHost, const RunPla
   // A playback stopped or run out leaves an interrupted recording: what was played.
   if (recorder && !files().empty()) {
     const Bytes last = recorder->takeBlock(0);
-    for (RecordingFile* each : files()) each->finish(recorder->recording(), last);
+    const Bytes compact = encode(recorder->recording());
+    for (RecordingFile* each : files()) each->finish(compact, last);
   }
   if (kept && kept->problem().empty()) store->prune();
   said(ending);
