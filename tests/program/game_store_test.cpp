@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "program/session.h"
+#include "scratch_folder.h"
 
 namespace korvald {
 namespace {
@@ -145,15 +146,11 @@ TEST(GameStoreFolder, FromXdgDataHomeOrHomeAndNeverARelativeOne) {
 // A temporary folder of the test's own, removed at the end.
 class KeptGames : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string path = (fs::temp_directory_path() / "korvald-store-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(path.data()), nullptr);
-    root_ = path;
-  }
+  void SetUp() override { ASSERT_TRUE(scratch_.made()); }
+  // The folder a test may have made read-only, made removable again.
   void TearDown() override {
     std::error_code ignored;
     fs::permissions(root_ / "data", fs::perms::owner_all, ignored);
-    fs::remove_all(root_, ignored);
   }
   std::string folder() const { return (root_ / "data" / "korvald" / "games").string(); }
 
@@ -174,7 +171,8 @@ class KeptGames : public ::testing::Test {
     return store.lastCreated();
   }
 
-  fs::path root_;
+  const test_support::ScratchFolder scratch_{"korvald-store"};
+  const fs::path& root_ = scratch_.path();
 };
 
 TEST_F(KeptGames, TheFoldersAreMadePrivateAndTheGamesReadBack) {

@@ -16,6 +16,7 @@
 
 #include "fake_host.h"
 #include "program/session.h"
+#include "scratch_folder.h"
 
 namespace korvald {
 namespace {
@@ -25,17 +26,11 @@ namespace fs = std::filesystem;
 // A file of hundreds of blocks, one every frame, is left as the one block of the compact
 // form, and nothing of the blocks after it.
 TEST(RecordingFile, AGameOfManyBlocksEndsAsItsCompactFormAlone) {
-  const fs::path folder =
-      fs::temp_directory_path() / ("korvald-file-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
-  const fs::path name = folder / "game.kvr";
+  const test_support::ScratchFolder folder("korvald-file");
+  ASSERT_TRUE(folder.made());
+  const fs::path name = folder.path("game.kvr");
   test_support::FakeHost host;
-  host.key(1.0, "c");
-  host.key(3.5, " ");
-  host.key(5.0, "1");
-  for (int i = 0; i < 20; ++i) host.key(6.0 + 0.25 * i, i % 3 == 0 ? "4" : i % 3 == 1 ? " " : "6");
-  host.key(13.0, "q");
-  host.key(14.0, "1");
+  test_support::scriptMovesAndQuit(host, 20, 13.0);
 
   Recorder recorder(thisProgramsHeader());
   RecordingFile file(name.string(), recorder.header(), std::chrono::steady_clock::duration::zero());
@@ -50,7 +45,7 @@ TEST(RecordingFile, AGameOfManyBlocksEndsAsItsCompactFormAlone) {
   const Bytes compact = encode(recorder.recording());
   EXPECT_GT(frames, 500);
   // The blocks take far more room than the compact form: what lies beyond it must go.
-  ASSERT_GT(fs::file_size(folder / "game.kvr.part"), 2 * compact.size());
+  ASSERT_GT(fs::file_size(folder.path("game.kvr.part")), 2 * compact.size());
 
   file.finish(recorder);
   EXPECT_EQ(file.problem(), "");
@@ -65,24 +60,16 @@ TEST(RecordingFile, AGameOfManyBlocksEndsAsItsCompactFormAlone) {
   EXPECT_EQ(std::get<Recording>(decoded), recorder.recording());
   const VerifyResult result = verify(std::get<Recording>(decoded));
   EXPECT_TRUE(result.matches) << result.line;
-  fs::remove_all(folder);
 }
 
 // A folder of the test's own, with a recorded game to write into it.
 class RecordingFileIn : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ =
-        fs::temp_directory_path() / ("korvald-file-" + std::to_string(::getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  fs::path path(const std::string& name) const { return folder_ / name; }
+  void SetUp() override { ASSERT_TRUE(folder_.made()); }
+  fs::path path(const std::string& name) const { return folder_.path(name); }
   std::vector<std::string> names() const {
     std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
       found.push_back(entry.path().filename().string());
     }
     std::sort(found.begin(), found.end());
@@ -110,7 +97,7 @@ class RecordingFileIn : public testing::Test {
   }
 
  private:
-  fs::path folder_;
+  const test_support::ScratchFolder folder_{"korvald-file"};
 };
 
 // What cannot be made is said at once, before any game, and nothing there is touched.

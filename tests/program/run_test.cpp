@@ -11,6 +11,7 @@
 #include "fake_host.h"
 #include "program/recording_file.h"
 #include "program/session.h"
+#include "scratch_folder.h"
 
 namespace korvald {
 namespace {
@@ -20,20 +21,14 @@ namespace fs = std::filesystem;
 // A folder of the test's own for the files it plays.
 class RecordedRun : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ =
-        fs::temp_directory_path() / ("korvald-run-" + std::to_string(::getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { ASSERT_TRUE(folder_.made()); }
 
   std::string write(const std::string& name, const Bytes& bytes) const {
-    const fs::path path = folder_ / name;
+    const fs::path path = folder_.path(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path.string();
   }
-  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+  std::string path(const std::string& name) const { return folder_.path(name).string(); }
 
   // The shortest game kept in tests/recordings: the menu, the quit question, the end.
   static Recording golden() {
@@ -55,7 +50,7 @@ class RecordedRun : public testing::Test {
   }
 
  private:
-  fs::path folder_;
+  const test_support::ScratchFolder folder_{"korvald-run"};
 };
 
 // Decided from the file alone, before any host opens, with --verify or without.

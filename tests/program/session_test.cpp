@@ -173,12 +173,7 @@ TEST(Session, ThePlayersKeysMeanThePlaybacksCommands) {
 // verifies to its last whole block, and says that its tail was cut.
 TEST(Session, ARecordingCutInsideABlockPlaysItsWholeBlocksAndSaysSo) {
   FakeHost host;
-  host.key(1.0, "c");
-  host.key(3.5, " ");
-  host.key(5.0, "1");
-  for (int i = 0; i < 40; ++i) host.key(6.0 + 0.25 * i, i % 3 == 0 ? "4" : i % 3 == 1 ? " " : "6");
-  host.key(30.0, "q");
-  host.key(31.0, "1");
+  test_support::scriptMovesAndQuit(host, 40, 30.0);
   Recorder recorder(thisProgramsHeader());
   Bytes file = recorder.header();
   std::size_t lastWhole = 0;

@@ -79,4 +79,18 @@ class FakeHost final : public Host {
   std::uint64_t shown_ = ~std::uint64_t{0};
 };
 
+// A real game's keys: colour at 1 s, past the title at 3.5 s, Play at 5 s, then `moves` keys
+// a quarter of a second apart from 6 s (left, fire, right, ...), and at `quitAt` seconds
+// the quit question, answered DOS a second later.
+inline void scriptMovesAndQuit(FakeHost& host, int moves, double quitAt) {
+  host.key(1.0, "c");
+  host.key(3.5, " ");
+  host.key(5.0, "1");
+  for (int i = 0; i < moves; ++i) {
+    host.key(6.0 + 0.25 * i, i % 3 == 0 ? "4" : i % 3 == 1 ? " " : "6");
+  }
+  host.key(quitAt, "q");
+  host.key(quitAt + 1.0, "1");
+}
+
 }  // namespace korvald::test_support
