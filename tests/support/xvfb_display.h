@@ -1,14 +1,12 @@
 #pragma once
 // An X display of a test's or benchmark's own, from xvfb-run, with a scratch directory
 // beside it: what the window's end-to-end tests and benchmarks share.
-#include <stdlib.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 
+#include "scratch_folder.h"
 #include "shell.h"
 
 namespace korvald::test_support {
@@ -20,10 +18,8 @@ class XvfbDisplay {
  public:
   // `name` begins the scratch directory's name (made afresh, unguessable, in the temporary
   // directory).
-  explicit XvfbDisplay(const std::string& name) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) return;
-    dir_ = pattern;
+  explicit XvfbDisplay(const std::string& name) : scratch_(name) {
+    if (!scratch_.made()) return;
     // The display's shell works in the scratch directory, so no path is inside its quotes.
     started_ = launch(cd() +
                       "(xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'echo \"$DISPLAY\" > "
@@ -36,13 +32,11 @@ class XvfbDisplay {
     }
   }
   ~XvfbDisplay() {
-    if (dir_.empty()) return;
+    if (!scratch_.made()) return;
     std::ofstream(path("stop")).put('\n');
     if (started_) {
       poll(std::chrono::seconds(10), [&] { return std::filesystem::exists(path("ended")); });
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
   XvfbDisplay(const XvfbDisplay&) = delete;
   XvfbDisplay& operator=(const XvfbDisplay&) = delete;
@@ -50,15 +44,15 @@ class XvfbDisplay {
   // Whether the display came up.
   bool ready() const { return !env_.empty(); }
   // The scratch directory, and a file in it.
-  const std::filesystem::path& dir() const { return dir_; }
-  std::filesystem::path path(const char* name) const { return dir_ / name; }
+  const std::filesystem::path& dir() const { return scratch_.path(); }
+  std::filesystem::path path(const char* name) const { return scratch_.path(name); }
   // The shell's words that put a command on the display ("env DISPLAY=... XAUTHORITY=... ").
   const std::string& env() const { return env_; }
   // The shell's words that run a command in the scratch directory ("cd ... && ").
-  std::string cd() const { return "cd " + quoted(dir_.string()) + " && "; }
+  std::string cd() const { return "cd " + quoted(dir().string()) + " && "; }
 
  private:
-  std::filesystem::path dir_;
+  ScratchFolder scratch_;  // removed after the display has ended
   std::string env_;
   bool started_ = false;
 };
