@@ -30,16 +30,19 @@ struct HostEvent {
                // screen again and take up the pace from now
     SetAside,  // the host has something else to run (the page was handed a recording): the
                // program stops where it is, neither by itself nor with a status
+    Seek,      // a playback is sent to `at` nanoseconds of emulated time (the page's timeline)
   };
   Kind kind = Kind::Key;
   std::string text;
   int status = 0;
+  std::int64_t at = 0;
 
   static HostEvent key(std::string typed) { return {Kind::Key, std::move(typed), 0}; }
   static HostEvent end(int exitStatus) { return {Kind::End, {}, exitStatus}; }
   static HostEvent redraw() { return {Kind::Redraw, {}, 0}; }
   static HostEvent resumed() { return {Kind::Resumed, {}, 0}; }
   static HostEvent setAside() { return {Kind::SetAside, {}, 0}; }
+  static HostEvent seek(std::int64_t nanoseconds) { return {Kind::Seek, {}, 0, nanoseconds}; }
   // What a key from the keyboard tells the console: Ctrl+Break ends the program with
   // exit_status::kCtrlBreak, any other key is typed. Ctrl+Z is for a host to answer
   // before, where it can stop the program.

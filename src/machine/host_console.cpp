@@ -179,22 +179,31 @@ void HostConsole::steer(const std::string& key) {
     case PlaybackCommand::kStop:
       throw PlaybackEnded{PlaybackEnded::Why::kStopped};
     case PlaybackCommand::kForward:
-      unseenUntil_ = emulatedNanoseconds() + kPlaybackJumpNanoseconds;
+      seek(emulatedNanoseconds() + kPlaybackJumpNanoseconds);
       break;
     case PlaybackCommand::kToEnd:
-      unseenUntil_ = std::numeric_limits<std::int64_t>::max();
+      seek(std::numeric_limits<std::int64_t>::max());
       break;
     case PlaybackCommand::kBack:
-      throw PlaybackRestart{
-          std::max<std::int64_t>(emulatedNanoseconds() - kPlaybackJumpNanoseconds, 0)};
+      seek(emulatedNanoseconds() - kPlaybackJumpNanoseconds);
+      break;
     case PlaybackCommand::kToStart:
-      throw PlaybackRestart{0};
+      seek(0);
+      break;
     case PlaybackCommand::kTakeOver:
       takeOver();
       break;
     case PlaybackCommand::kNone:
       break;
   }
+}
+
+void HostConsole::seek(std::int64_t nanoseconds) {
+  // The machine cannot run backwards: a jump back plays the game again from its start.
+  if (nanoseconds < emulatedNanoseconds()) {
+    throw PlaybackRestart{std::max<std::int64_t>(nanoseconds, 0)};
+  }
+  unseenUntil_ = nanoseconds;
 }
 
 void HostConsole::takeOver() {
@@ -233,6 +242,9 @@ void HostConsole::takeInput(std::int64_t nanoseconds) {
         throw ProgramExit{event.status};
       case HostEvent::Kind::SetAside:
         throw ProgramSetAside{};
+      case HostEvent::Kind::Seek:
+        if (playback_ != nullptr) seek(event.at);
+        break;
       case HostEvent::Kind::Redraw:
         host_.present(screen());
         break;

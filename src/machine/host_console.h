@@ -102,6 +102,9 @@ class HostConsole final : public EmulatedConsole {
   void takeInput(std::int64_t nanoseconds);
   // A key of the player's during a playback.
   void steer(const std::string& key);
+  // Sends the playback to `nanoseconds` of emulated time, on with no display or back to
+  // its start.
+  void seek(std::int64_t nanoseconds);
   // The playback ends here and the game goes on with the host's input.
   void takeOver();
   // Whether the playback runs unseen to a jump's end; at its end, shows where it is.

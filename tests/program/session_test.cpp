@@ -214,31 +214,44 @@ std::string arrow(int scanCode) {
 }
 
 // Left and Right jump ten seconds back and on, Home and End to the start and the last
-// screen: the part jumped over plays with no display, a jump back plays again from the
-// start, and the game is the same to its end, recorded again the same too.
+// screen, the page's timeline anywhere: the part jumped over plays with no display, a jump
+// back plays again from the start, and the game is the same to its end, recorded again the
+// same too.
 TEST(Session, APlaybackJumpsBackAndOnAndPlaysTheSameGame) {
   const Recording golden = readGolden(goldenFiles().front());
   ASSERT_TRUE(golden.ending.has_value());
   const double played = static_cast<double>(golden.ending->emulatedNanoseconds) * 1e-9;
+  const auto key = [](int scanCode) { return HostEvent::key(arrow(scanCode)); };
+  const auto seek = [](double seconds) {
+    return HostEvent::seek(static_cast<std::int64_t>(seconds * 1e9));
+  };
   const struct {
     const char* name;
-    std::vector<std::pair<double, std::string>> keys;
+    std::vector<std::pair<double, HostEvent>> events;
     double realSeconds;  // how long the playback takes
   } cases[] = {
       {"as it is", {}, played},
-      {"ten seconds on", {{5.0, arrow(scan::kRight)}}, played - 10},
+      {"ten seconds on", {{5.0, key(scan::kRight)}}, played - 10},
       {"thirty seconds on",
-       {{5.0, arrow(scan::kRight)}, {5.1, arrow(scan::kRight)}, {5.2, arrow(scan::kRight)}},
+       {{5.0, key(scan::kRight)}, {5.1, key(scan::kRight)}, {5.2, key(scan::kRight)}},
        played - 30},
-      {"ten seconds back", {{30.0, arrow(scan::kLeft)}}, played + 10},
-      {"back past the start", {{4.0, arrow(scan::kLeft)}}, played + 4},
-      {"to the start", {{30.0, arrow(scan::kHome)}}, played + 30},
-      {"to the end", {{5.0, arrow(scan::kEnd)}}, 5},
+      {"ten seconds back", {{30.0, key(scan::kLeft)}}, played + 10},
+      {"back past the start", {{4.0, key(scan::kLeft)}}, played + 4},
+      {"to the start", {{30.0, key(scan::kHome)}}, played + 30},
+      {"to the end", {{5.0, key(scan::kEnd)}}, 5},
+      {"sought on", {{5.0, seek(40.0)}}, played - 35},
+      {"sought back", {{30.0, seek(12.0)}}, played + 18},
+      {"sought past the end", {{5.0, seek(played + 100)}}, 5},
+      {"dragged back and on",
+       {{30.0, seek(20.0)}, {30.1, seek(10.0)}, {30.2, seek(25.0)}},
+       played + 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeHost host(70);
-    for (const auto& [at, key] : c.keys) host.key(at, key);
+    for (const auto& [at, event] : c.events) {
+      host.arrive(static_cast<std::int64_t>(at * 1e9), event);
+    }
     RecordingHeader header = golden.header;
     Recorder recorder(header);
     int restarts = 0;
@@ -256,7 +269,7 @@ TEST(Session, APlaybackJumpsBackAndOnAndPlaysTheSameGame) {
     auto whole = decode(golden.kept->bytes);
     ASSERT_TRUE(std::holds_alternative<Recording>(whole));
     EXPECT_EQ(recorder.recording(), std::get<Recording>(whole)) << "recorded again";
-    EXPECT_EQ(restarts, c.realSeconds > played ? 1 : 0);
+    EXPECT_EQ(restarts > 0, c.realSeconds > played);
   }
 }
 
