@@ -1,0 +1,74 @@
+#pragma once
+// The games a player has kept, on any face: what each one's recording says of it, how they
+// rank, which of them stay (the ten best and the twenty latest), and the names they are kept
+// under, which sort by the time each game began.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "recording/recording.h"
+
+namespace korvald {
+
+// What a kept game's recording says of it.
+struct GameFacts {
+  std::int64_t points = 0;
+  std::int64_t level = 0;
+  std::int64_t lives = 0;
+  std::int64_t nanoseconds = 0;  // time played
+  bool ended = false;            // it holds its ending (else it was interrupted)
+  bool fromOutside = false;      // ended by Ctrl+C, a signal or a closed window
+  int status = 0;
+};
+
+// The facts of a recording: its ending's, or those of an interrupted game.
+GameFacts factsOf(const Recording& recording);
+
+// One file of the folder under one of this program's names.
+struct StoredGame {
+  std::string name;
+  std::optional<GameFacts> facts;  // none: no recording this program can play
+  std::string problem;             // why, when there are no facts
+  // The recording read, its input kept in its bytes; null with no facts.
+  std::shared_ptr<const Recording> recording = nullptr;
+};
+
+// The name of a game begun at `unixMilliseconds` (UTC) by process `pid`, its `serial`th
+// name there: "2026-12-31T18-20-05.123-4242-1.kvr". Names sort by the time they were made.
+std::string ownName(std::int64_t unixMilliseconds, long pid, unsigned serial);
+// Whether `name` is one ownName() makes: only such files are ever removed.
+bool isOwnName(std::string_view name);
+// The local date and time an own name was made at, "2026-12-31 19:20"; "" for another name.
+std::string localTimeOfName(std::string_view name);
+
+// Playable games first, the more points first, then the higher level, then the shorter
+// time played, then the earlier; the damaged ones last, by name.
+bool ranksBefore(const StoredGame& a, const StoredGame& b);
+// The games best first.
+std::vector<StoredGame> ranked(std::vector<StoredGame> games);
+// The latest game first, by name: the last game played.
+const StoredGame* latest(const std::vector<StoredGame>& games);
+
+// The names of the playable games that are neither among the `best` first ranked nor the
+// `latest` newest: the ones to remove. A damaged file is never among them.
+std::vector<std::string> namesToRemove(const std::vector<StoredGame>& games, std::size_t best = 10,
+                                       std::size_t latest = 20);
+
+// Whether a game of `game` beats every playable one of `others` (and there is one).
+bool beatsTheBest(const GameFacts& game, const std::vector<StoredGame>& others);
+// "A new best: 450 points, level 4, 3:02.41 played".
+std::string newBestText(const GameFacts& game);
+
+// A kept game as the table shows it: the file's facts and whether it verifies.
+struct ListedGame {
+  StoredGame game;
+  bool verifies = false;
+};
+// The table `korvald --games` prints, best first; every line under 80 columns.
+std::string gamesTable(const std::vector<ListedGame>& rankedGames);
+
+}  // namespace korvald
