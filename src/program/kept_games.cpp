@@ -3,9 +3,9 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <set>
 #include <utility>
 
 #include "program/session.h"
@@ -56,13 +56,18 @@ GameFacts factsOf(const Recording& recording) {
 }
 
 std::string ownName(std::int64_t unixMilliseconds, long pid, unsigned serial) {
-  const std::time_t seconds = static_cast<std::time_t>(unixMilliseconds / 1000);
-  std::tm utc{};
-  ::gmtime_r(&seconds, &utc);
+  using namespace std::chrono;
+  const sys_time<milliseconds> time{milliseconds{unixMilliseconds}};
+  const sys_days day = floor<days>(time);
+  const year_month_day date{day};
+  const hh_mm_ss clock{time - day};
   char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d-%02d-%02d.%03d-%ld-%u.kvr",
-                utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
-                utc.tm_sec, static_cast<int>(unixMilliseconds % 1000), pid, serial);
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d-%02d-%02d.%03d-%ld-%u.kvr",
+                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+                static_cast<int>(clock.minutes().count()),
+                static_cast<int>(clock.seconds().count()),
+                static_cast<int>(clock.subseconds().count()), pid, serial);
   return text;
 }
 
@@ -126,22 +131,23 @@ const StoredGame* latest(const std::vector<StoredGame>& games) {
 
 std::vector<std::string> namesToRemove(const std::vector<StoredGame>& games, std::size_t best,
                                        std::size_t latest) {
-  std::vector<const StoredGame*> playable;
-  for (const StoredGame& game : games) {
-    if (game.facts && isOwnName(game.name)) playable.push_back(&game);
-  }
-  std::set<std::string> kept;
-  std::sort(playable.begin(), playable.end(),
-            [](const StoredGame* a, const StoredGame* b) { return ranksBefore(*a, *b); });
-  for (std::size_t i = 0; i < playable.size() && i < best; ++i) kept.insert(playable[i]->name);
-  std::sort(playable.begin(), playable.end(),
-            [](const StoredGame* a, const StoredGame* b) { return a->name > b->name; });
-  for (std::size_t i = 0; i < playable.size() && i < latest; ++i) kept.insert(playable[i]->name);
+  // A game stays when fewer than `best` rank before it or fewer than `latest` are newer: a
+  // count over the others, which are a few dozen at most.
+  const auto playable = [](const StoredGame& game) {
+    return game.facts.has_value() && isOwnName(game.name);
+  };
   std::vector<std::string> removed;
-  for (const StoredGame* game : playable) {
-    if (!kept.contains(game->name)) removed.push_back(game->name);
+  for (const StoredGame& game : games) {
+    if (!playable(game)) continue;
+    std::size_t better = 0;
+    std::size_t newer = 0;
+    for (const StoredGame& other : games) {
+      if (&other == &game || !playable(other)) continue;
+      if (ranksBefore(other, game)) ++better;
+      if (other.name > game.name) ++newer;
+    }
+    if (better >= best && newer >= latest) removed.push_back(game.name);
   }
-  std::sort(removed.begin(), removed.end());
   return removed;
 }
 
@@ -167,6 +173,27 @@ std::string newBestText(const GameFacts& game) {
          " played";
 }
 
+GameCells cellsOf(const ListedGame& listed) {
+  const StoredGame& game = listed.game;
+  GameCells cells;
+  if (!game.facts) {
+    cells.problem = game.problem;
+    cells.check = "damaged";
+    return cells;
+  }
+  const GameFacts& facts = *game.facts;
+  cells.points = std::to_string(facts.points);
+  cells.level = std::to_string(facts.level);
+  cells.lives = std::to_string(facts.lives);
+  cells.time = playedTimeText(facts.nanoseconds);
+  cells.ended = !facts.ended        ? "interrupted"
+                : facts.fromOutside ? "outside"
+                : facts.status == 0 ? "by itself"
+                                    : "error (" + std::to_string(facts.status) + ")";
+  cells.check = listed.verifies ? "verifies" : "differs";
+  return cells;
+}
+
 std::string gamesTable(const std::vector<ListedGame>& rankedGames) {
   char heading[160];
   std::snprintf(heading, sizeof heading, "%4s %7s %5s %5s %9s  %-14s %-16s  %s\n", "Rank", "Points",
@@ -174,28 +201,16 @@ std::string gamesTable(const std::vector<ListedGame>& rankedGames) {
   std::string table = heading;
   int rank = 0;
   for (const ListedGame& listed : rankedGames) {
-    const StoredGame& game = listed.game;
+    const GameCells cells = cellsOf(listed);
+    const std::string when = localTimeOfName(listed.game.name);
     char row[160];
-    const std::string when = localTimeOfName(game.name);
-    if (!game.facts) {
-      std::snprintf(row, sizeof row, "   -  %-43.43s %-16s  damaged\n", game.problem.c_str(),
-                    when.c_str());
+    if (!listed.game.facts) {
+      std::snprintf(row, sizeof row, "   -  %-43.43s %-16s  %s\n", cells.problem.c_str(),
+                    when.c_str(), cells.check.c_str());
     } else {
-      const GameFacts& facts = *game.facts;
-      const char* how = !facts.ended        ? "interrupted"
-                        : facts.fromOutside ? "outside"
-                        : facts.status == 0 ? "by itself"
-                                            : "error";
-      char ended[24];
-      if (facts.ended && facts.status != 0) {
-        std::snprintf(ended, sizeof ended, "%s (%d)", how, facts.status);
-      } else {
-        std::snprintf(ended, sizeof ended, "%s", how);
-      }
-      std::snprintf(row, sizeof row, "%4d %7lld %5lld %5lld %9s  %-14.14s %-16s  %s\n", ++rank,
-                    static_cast<long long>(facts.points), static_cast<long long>(facts.level),
-                    static_cast<long long>(facts.lives), playedTimeText(facts.nanoseconds).c_str(),
-                    ended, when.c_str(), listed.verifies ? "verifies" : "differs");
+      std::snprintf(row, sizeof row, "%4d %7s %5s %5s %9s  %-14.14s %-16s  %s\n", ++rank,
+                    cells.points.c_str(), cells.level.c_str(), cells.lives.c_str(),
+                    cells.time.c_str(), cells.ended.c_str(), when.c_str(), cells.check.c_str());
     }
     table += row;
   }

@@ -54,7 +54,8 @@ std::vector<StoredGame> ranked(std::vector<StoredGame> games);
 const StoredGame* latest(const std::vector<StoredGame>& games);
 
 // The names of the playable games that are neither among the `best` first ranked nor the
-// `latest` newest: the ones to remove. A damaged file is never among them.
+// `latest` newest, in the order of `games`: the ones to remove. A damaged file is never
+// among them.
 std::vector<std::string> namesToRemove(const std::vector<StoredGame>& games, std::size_t best = 10,
                                        std::size_t latest = 20);
 
@@ -68,6 +69,14 @@ struct ListedGame {
   StoredGame game;
   bool verifies = false;
 };
+// What each column of a list of kept games says of one: a playable game's points, level,
+// lives, time played ("3:02.41"), how it ended ("by itself", "outside", "error (5)",
+// "interrupted"); a damaged one's problem; for both the check ("verifies", "differs",
+// "damaged"). The column of when it began comes from its name (localTimeOfName).
+struct GameCells {
+  std::string points, level, lives, time, ended, problem, check;
+};
+GameCells cellsOf(const ListedGame& listed);
 // The table `korvald --games` prints, best first; every line under 80 columns.
 std::string gamesTable(const std::vector<ListedGame>& rankedGames);
 

@@ -645,16 +645,17 @@ describe("recordings in the page", () => {
           touchKeys: getComputedStyle(document.getElementById("touch")).display,
           width: innerWidth,
           height: innerHeight,
-          buttons: [...document.querySelectorAll("#playback button")].map((button) => {
+          buttons: [...document.querySelectorAll("#playback button, #playback input")].map((button) => {
             const r = box(button);
-            return { label: button.textContent, top: r.top, bottom: r.bottom, left: r.left,
+            return { label: button.textContent || button.id, top: r.top, bottom: r.bottom, left: r.left,
                      right: r.right, apart: r.bottom <= screen.top || r.top >= screen.bottom ||
                                             r.right <= screen.left || r.left >= screen.right };
           }),
         };
       });
       assert.equal(layout.touchKeys, "none", `${name}: the game's touch keys make way`);
-      assert.equal(layout.buttons.length, 4);
+      // Slower, pause, faster, Take over, Stop and the timeline.
+      assert.equal(layout.buttons.length, 6);
       for (const b of layout.buttons) {
         const label = `${name}: ${b.label} ${JSON.stringify(b)}`;
         assert.ok(b.bottom - b.top >= 44 && b.right - b.left >= 44, `${label} is 44 px at least`);

@@ -4,6 +4,7 @@
 // loops run on.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korvald::page {
 
@@ -50,6 +51,40 @@ bool takeRecording(std::string& name, std::string& bytes, LinkProblem& problem);
 void playbackStarted();
 // A short status beside the picture ("x4", "paused"); "" for none.
 void showStatus(const std::string& text);
+// Where a playback stands, for its position and timeline: `at` of `length` seconds (0 when
+// not known), as `text` says it ("0:42 / 3:19"). A negative `at`: the playback is over (the
+// player took it over) and its controls go.
+void showPosition(double at, double length, const std::string& text);
+// The time the player last sent the playback to on its timeline, in seconds, once; negative
+// when there is none.
+double takeSeek();
+
+// The time now, in milliseconds since 1970 (UTC).
+double unixMilliseconds();
+// A number for this page among the pages open in the same browser, at random.
+long pageNumber();
+// Waits until the page has read the games the browser keeps (IndexedDB).
+void waitForKeptGames();
+// The names of the games kept, as the page holds them now.
+std::vector<std::string> keptNames();
+// A kept game's recording, the version of the program that last checked it and whether it
+// verified then.
+struct KeptGame {
+  std::string bytes;
+  std::string checkedBy;
+  bool verifies = false;
+};
+KeptGame keptGame(const std::string& name);
+// Keeps a new game (false when the name is taken), or what a check of a kept one found.
+bool keep(const std::string& name, const std::string& bytes, const std::string& checkedBy,
+          bool verifies);
+void markChecked(const std::string& name, const std::string& checkedBy, bool verifies);
+// Removes a kept game.
+void forget(const std::string& name);
+// Shows the list of kept games, best first: a line each, its name, whether it plays (1 or
+// 0), then its columns (GameCells), separated by tabs. The page tells when each began from
+// its name, in the browser's time zone.
+void showGames(const std::string& rows);
 
 // What a message at the program's end tells: news (a playback that matches, or stopped),
 // or a problem (a recording refused, a playback gone another way, an error), shown as one.

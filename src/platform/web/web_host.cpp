@@ -63,6 +63,11 @@ void WebHost::soundTone(int frequency, int duration) {
   page::tone(frequency, static_cast<double>(EmulatedConsole::toneNanoseconds(duration)) * 1e-9);
 }
 
+void WebHost::showPosition(std::int64_t at, std::int64_t length) {
+  page::showPosition(static_cast<double>(at) * 1e-9, static_cast<double>(length) * 1e-9,
+                     playbackPositionText(at, length));
+}
+
 bool WebHost::present(const Screen& screen) {
   if (!display_.show(screen, monotonicNanoseconds())) return false;
   drawRedrawn();
@@ -129,6 +134,10 @@ void WebHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) {
       lastSleep_ = monotonicNanoseconds();
       events.push_back(HostEvent::resumed());
       takeKeys(events);
+      return;
+    }
+    if (const double seconds = page::takeSeek(); seconds >= 0) {
+      events.push_back(HostEvent::seek(std::llround(seconds * 1e9)));
       return;
     }
     if (takeKeys(events)) return;

@@ -27,6 +27,7 @@ class WebHost final : public Host {
   std::int64_t monotonicNanoseconds() override;
   double localSecondsSinceMidnight() override;
   void showStatus(const std::string& text) override;
+  void showPosition(std::int64_t at, std::int64_t length) override;
 
  private:
   // Moves the keys the page has queued into `events`, leaving out those code page 437

@@ -1,0 +1,34 @@
+#pragma once
+// The games the page keeps in the browser, as the program knows them: read from the page at
+// the start, told of each game kept, and asked each time which ones the player has removed
+// from the list. They stay and rank by the rules the terminal's folder keeps.
+#include <string>
+#include <vector>
+
+#include "program/kept_games.h"
+#include "recording/recording.h"
+
+namespace korvald {
+
+class PageGames {
+ public:
+  PageGames();
+
+  // Brings the list up to what the page keeps: reads the games not read yet, checks those
+  // another version checked last, removes the ones the rules let go, and shows the rest.
+  void show();
+  // Keeps a game that has ended (or was interrupted), its recording and the recording's
+  // bytes: "A new best: ..." when it beats every game kept, else "".
+  std::string keep(const Recording& recording, const Bytes& bytes);
+
+ private:
+  ListedGame* find(const std::string& name);
+  std::vector<StoredGame> storedGames() const;
+  ListedGame read(std::string name);
+
+  long tab_;  // this page's number among the pages that keep games in the same browser
+  unsigned serial_ = 0;
+  std::vector<ListedGame> games_;
+};
+
+}  // namespace korvald
