@@ -252,6 +252,48 @@ describe("the page as an app", () => {
     }
   });
 
+  test("a game played is kept in the browser: with the network gone a reload lists it, " +
+       "beside the best, and it plays back to the ending it was played to", async () => {
+    const own = await startServer();
+    try {
+      const { page, errors, close } = await openPage({ url: own.url });
+      await controlled(page);
+      await playIntoGame(page);
+      await press(page, "6", " ", "q");
+      await new Promise((resolve) => setTimeout(resolve, 500));  // the quit question
+      await press(page, "1");
+      await page.waitForSelector("#save:not([hidden])", { timeout: kTimeout });
+      own.offline(true);
+      await page.setOfflineMode(true);
+      await page.reload();
+      await page.waitForFunction(() => document.querySelectorAll("#games tbody tr.plays").length === 1,
+                                 { polling: 50, timeout: kTimeout });
+      const row = await page.$eval("#games tbody tr.plays", (r) => [...r.cells].map((c) => c.textContent));
+      assert.equal(row[0], "1");
+      assert.equal(row[5], "by itself");
+      assert.equal(row[7], "verifies");
+      assert.equal(await page.$eval("#best", (best) => best.textContent),
+                   `Best: ${row[1]} ${row[1] === "1" ? "point" : "points"}, level ${row[2]}`);
+      await page.click("#gamesbutton");
+      const [playBack] = await page.$$("#games tbody tr.actions button");
+      assert.equal(await playBack.evaluate((b) => b.textContent), "Play back");
+      await playBack.click();
+      await page.waitForSelector("#playback:not([hidden])", { timeout: kTimeout });
+      for (let faster = 0; faster < 5; ++faster) await press(page, "+");
+      await page.waitForFunction(
+          (when) => document.getElementById("message").textContent.startsWith(`Playback of your game of ${when}: `),
+          { polling: 50, timeout: kTimeout }, row[6]);
+      assert.match(await page.$eval("#message", (m) => m.textContent),
+                   new RegExp(`, ${row[1]} points?, level ${row[2]}, .*: matches$`));
+      assert.equal(await page.$$eval("#games tbody tr.plays", (rows) => rows.length), 1,
+                   "a playback of a kept game is not kept again");
+      assert.deepEqual(errors, []);
+      await close();
+    } finally {
+      own.server.close();
+    }
+  });
+
   test("a new version's files replace the old ones whole, never a mix; a deploy caught half " +
        "done does not install and the old version plays on", async () => {
     // The second version: the built page with its program and page marked, and its service

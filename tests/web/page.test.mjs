@@ -893,3 +893,114 @@ describe("recordings in the page", () => {
     await fresh.close();
   });
 });
+
+// The games the page keeps in the browser's IndexedDB, as they are stored.
+const keptGames = (page) => page.evaluate(() => new Promise((resolve, reject) => {
+  const opening = indexedDB.open("korvald", 1);
+  opening.onerror = () => reject(opening.error);
+  opening.onsuccess = () => {
+    const all = opening.result.transaction("games").objectStore("games").getAll();
+    all.onerror = () => reject(all.error);
+    all.onsuccess = () => {
+      opening.result.close();
+      resolve(all.result.map((game) => ({
+        name: game.name, verifies: game.verifies,
+        bytes: btoa(String.fromCharCode(...game.bytes)),
+      })));
+    };
+  };
+}));
+// The rows of "Your games": rank, points, level, lives, time, ended, when, check.
+const listedGames = (page) => page.$$eval("#games tbody tr:not(.actions)",
+    (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+const playedSeconds = (line) => {
+  const [, minutes, seconds] = /(\d+):(\d\d\.\d\d) played/.exec(line);
+  return Number(minutes) * 60 + Number(seconds);
+};
+
+describe("your games in the page", () => {
+  test("a playback goes where its timeline is set, and taken over it is a game of its own: " +
+       "kept, listed, and its recording verifies with the whole input from the start",
+       async () => {
+    const bytes = fs.readFileSync(path.join(goldenFolder, "long-game.kvr"));
+    const { page, errors, close } = await openPage({ hash: linkOf(bytes) });
+    await page.waitForSelector("#playback:not([hidden])", { timeout: kScreenTimeout });
+    assert.deepEqual(await keptGames(page), [], "a game played back from a link is not kept");
+    await page.$eval("#timeline", (range) => {
+      range.value = "60";
+      range.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    // Sent on a minute, the playback shows the minute's screen and goes on from there.
+    await page.waitForFunction(() => /^1:0\d \/ 3:19$/.test(document.getElementById("position").textContent),
+                               { polling: 20, timeout: kScreenTimeout });
+    assert.ok(Number(await page.$eval("#timeline", (range) => range.value)) >= 60);
+
+    await page.click('#playback [data-key="t"]');
+    await page.waitForSelector("#playback", { hidden: true, timeout: kScreenTimeout });
+    await press(page, "6", " ", "4", " ");
+    await press(page, "q");
+    await waitForScreen(page, "c 1q", { top: 6, bottom: 15, left: 20, right: 59 });
+    await press(page, "1");
+    await page.waitForSelector("#save:not([hidden])", { timeout: kScreenTimeout });
+    const kept = await keptGames(page);
+    assert.equal(kept.length, 1, "the game taken over is kept");
+    assert.equal(kept[0].verifies, true);
+    const taken = Buffer.from(kept[0].bytes, "base64");
+    const native = nativeVerify(taken);
+    assert.equal(native.status, 0, native.line);
+    assert.match(native.line, /: matches$/);
+    assert.ok(playedSeconds(native.line) > 60, `the game holds the minute it came from: ${native.line}`);
+    const rows = await listedGames(page);
+    assert.equal(rows.length, 1);
+    assert.equal(rows[0][0], "1");
+    assert.equal(rows[0][7], "verifies");
+    assert.equal(await page.$eval("#best", (best) => best.hidden ? "" : best.textContent),
+                 `Best: ${rows[0][1]} ${rows[0][1] === "1" ? "point" : "points"}, level ${rows[0][2]}`);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  test("storage switched off or full is said in one line, and the game plays on unkept",
+       async () => {
+    const cases = [
+      { name: "no storage",
+        refuse: (page) => page.evaluateOnNewDocument(() => {
+          Object.defineProperty(window, "indexedDB", { value: undefined });
+        }),
+        line: "Your games are not kept: this browser keeps no storage for this page." },
+      { name: "a full quota",
+        refuse: async (page) => {
+          const cdp = await page.createCDPSession();
+          await cdp.send("Storage.overrideQuotaForOrigin",
+                         { origin: new URL(shared.server.url).origin, quotaSize: 1 });
+        },
+        line: "Your games are not kept: the browser's storage for this page is full." },
+    ];
+    for (const { name, refuse, line } of cases) {
+      const context = await shared.chromium.browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport({ width: 800, height: 640 });
+      const errors = [];
+      page.on("pageerror", (error) => errors.push(error.message));
+      await page.evaluateOnNewDocument(spy);
+      await refuse(page);
+      await page.goto(shared.server.url);
+      await startGame(page);
+      await press(page, "q");
+      await waitForScreen(page, "c 1q", { top: 6, bottom: 15, left: 20, right: 59 });
+      await press(page, "1");
+      await page.waitForSelector("#save:not([hidden])", { timeout: kScreenTimeout });
+      await page.waitForFunction((t) => document.getElementById("best").textContent === t,
+                                 { polling: 20, timeout: kScreenTimeout }, line).catch(async () => {
+        assert.equal(await page.$eval("#best", (best) => best.textContent), line, name);
+      });
+      assert.equal(await page.$eval("#gamesnote", (note) => note.textContent), line, name);
+      assert.deepEqual(await listedGames(page), [], `${name}: nothing is listed as kept`);
+      assert.deepEqual(errors, [], name);
+      // The game plays again all the same.
+      await page.click("#again");
+      await startGame(page);
+      await context.close();
+    }
+  });
+});
