@@ -109,8 +109,13 @@ int main() {
       WebHost host;
       ending = playSession(host, session);
     }
+    if (ending.setAside) {
+      // A recording handed in ends the game, and plays next; the game is kept if it was
+      // played at all (a key pressed), not if it only stood at the prompt.
+      if (!recorder.recording().input.keys.empty()) gameEnded(ending, recorder.recording(), games);
+      continue;
+    }
     const Told told = gameEnded(ending, recorder.recording(), games);
-    if (ending.setAside) continue;  // a recording ended the game: it plays next
     page::waitForNext(told.message, told.said, told.offered);
   }
 }
