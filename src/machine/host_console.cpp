@@ -221,8 +221,10 @@ void HostConsole::takeOver() {
 
 void HostConsole::takeInput(std::int64_t nanoseconds) {
   host_.wait(nanoseconds, events_);
-  // Taken out first: presenting may let the host report more.
-  std::vector<HostEvent> events;
+  // Taken out first: presenting may let the host report more. Both lists keep their room
+  // from wake to wake.
+  std::vector<HostEvent>& events = takenEvents_;
+  events.clear();
   events.swap(events_);
   for (HostEvent& event : events) {
     switch (event.kind) {

@@ -121,6 +121,7 @@ class HostConsole final : public EmulatedConsole {
   std::int64_t nextCheckpoint_ = std::numeric_limits<std::int64_t>::max();
   std::uint64_t stopStep_ = std::numeric_limits<std::uint64_t>::max();
   std::vector<HostEvent> events_;
+  std::vector<HostEvent> takenEvents_;  // the events takeInput() is handling
   std::uint64_t keysArrived_ = 0;
   // The playback's clock: playbackBase_ at realBase_, moving at the speed from there.
   int speed_ = kNormalPlaybackSpeed;

@@ -74,11 +74,11 @@ void Renderer::setOffset(int rows, int columns) {
   valid_ = false;  // the picture moves: everything is drawn afresh in its new place
 }
 
-std::string Renderer::frame(const Screen& screen) {
-  if (valid_ && screen.revision() == revision_) return {};
+void Renderer::appendFrame(const Screen& screen, std::string& out) {
+  if (valid_ && screen.revision() == revision_) return;
   revision_ = screen.revision();
-  std::string out;
-  out.reserve(valid_ ? 256 : 8192);
+  const std::size_t start = out.size();
+  out.reserve(start + (valid_ ? 256 : 8192));
   out += kBeginSynchronized;
   const std::size_t empty = out.size();
   const bool full = !valid_;
@@ -116,10 +116,12 @@ std::string Renderer::frame(const Screen& screen) {
       }
     }
   }
-  if (out.size() == empty) return {};  // revised, yet every cell looks as it did
-  setLineDrawing(out, false);          // between frames, what others write must read as ASCII
+  if (out.size() == empty) {
+    out.resize(start);  // revised, yet every cell looks as it did
+    return;
+  }
+  setLineDrawing(out, false);  // between frames, what others write must read as ASCII
   out += kEndSynchronized;
-  return out;
 }
 
 void Renderer::moveTo(std::string& out, int row, int column) {

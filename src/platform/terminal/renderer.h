@@ -29,7 +29,13 @@ class Renderer {
   // at the offset, wrapped in synchronized output; "" when it shows that already. The
   // first frame, and the first after invalidate() or a new offset, clears the terminal and
   // draws every cell.
-  std::string frame(const Screen& screen);
+  std::string frame(const Screen& screen) {
+    std::string out;
+    appendFrame(screen, out);
+    return out;
+  }
+  // The same bytes appended to `out`, whose room is reused from frame to frame.
+  void appendFrame(const Screen& screen, std::string& out);
   // The terminal's contents are unknown (it was resized, or another program drew on it).
   void invalidate() { valid_ = false; }
   // Where the screen's top left corner goes: `rows` below the terminal's first row and

@@ -45,7 +45,9 @@ TerminalHost::TerminalHost(bool utf8)
 
 bool TerminalHost::present(const Screen& screen) {
   if (tooSmall_) return false;
-  std::string bytes = renderer_.frame(screen);
+  std::string& bytes = frameBytes_;
+  bytes.clear();
+  renderer_.appendFrame(screen, bytes);
   if (bellPending_) {
     bytes += '\a';
     bellPending_ = false;
@@ -115,8 +117,10 @@ void TerminalHost::look(std::int64_t nanoseconds, std::vector<HostEvent>& events
     input_.clear();
   }
   decoder_.expire(now, keys_);
-  // Taken out first: a suspension in between may read input of its own.
-  std::vector<KeyEvent> keys;
+  // Taken out first: a suspension in between may read input of its own. Both lists keep
+  // their room from wake to wake.
+  std::vector<KeyEvent>& keys = takenKeys_;
+  keys.clear();
   keys.swap(keys_);
   for (KeyEvent& key : keys) {
     if (key.kind == KeyEvent::Kind::Suspend) {

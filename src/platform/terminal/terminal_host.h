@@ -59,6 +59,8 @@ class TerminalHost final : public Host {
   KeyDecoder decoder_;
   std::string input_;
   std::vector<KeyEvent> keys_;
+  std::vector<KeyEvent> takenKeys_;  // the keys look() is handing on
+  std::string frameBytes_;           // the bytes of the frame present() writes
   PosixTerminal::Size size_{};
   int rowOffset_ = 0;  // rows above the screen, where the terminal is taller than it
   bool tooSmall_ = false;
