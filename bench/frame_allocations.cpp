@@ -2,7 +2,8 @@
 // TerminalHost on a pseudo-terminal of 80x25, at the period pace, its keys typed as a player
 // would (the prompt, the title, a new game, then moves and shots). operator new is replaced
 // by one that counts; the frames of play after the first second are counted. The goal is
-// none. Prints the allocations, the frames and the keys; exits 1 above the goal.
+// none; and the steady clock's reads per wake of the host, whose goal is one. Prints both;
+// exits 1 above a goal.
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -53,26 +54,34 @@ class CountingHost final : public Host {
     if (now >= kCountFrom && !counting_) {
       counting_ = true;
       from_ = allocations.load();
+      readsFrom_ = host_.clockReads();
+      wakesFrom_ = wakes_;
     }
     if (counting_) ++frames_;
     if (now >= kCountFrom + kCounted) {
       counted_ = allocations.load() - from_;
+      reads_ = host_.clockReads() - readsFrom_;
+      wakes_ -= wakesFrom_;
       throw Done{};
     }
     return host_.present(screen);
   }
   void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override {
+    ++wakes_;
     host_.wait(nanoseconds, events);
   }
   bool keyPending() const override { return host_.keyPending(); }
   void soundTone(int frequency, int duration) override { host_.soundTone(frequency, duration); }
   std::int64_t monotonicNanoseconds() override { return host_.monotonicNanoseconds(); }
+  std::int64_t nanosecondsAfterWait() override { return host_.nanosecondsAfterWait(); }
   double localSecondsSinceMidnight() override { return host_.localSecondsSinceMidnight(); }
 
   static constexpr double kCountFrom = 7.0;  // the game has begun by then
   static constexpr double kCounted = 5.0;
   unsigned long counted() const { return counted_; }
   int frames() const { return frames_ - 1; }
+  std::uint64_t clockReads() const { return reads_; }
+  std::uint64_t wakes() const { return wakes_; }
 
  private:
   double seconds() const {
@@ -84,6 +93,10 @@ class CountingHost final : public Host {
   unsigned long from_ = 0;
   unsigned long counted_ = 0;
   int frames_ = 0;
+  std::uint64_t readsFrom_ = 0;
+  std::uint64_t reads_ = 0;
+  std::uint64_t wakesFrom_ = 0;
+  std::uint64_t wakes_ = 0;
 };
 
 // Types the keys at the master side and reads all that the game writes.
@@ -132,6 +145,8 @@ int run() {
   std::thread typing(player, master, std::ref(over));
   unsigned long counted = 0;
   int frames = 0;
+  std::uint64_t reads = 0;
+  std::uint64_t wakes = 0;
   {
     TerminalHost terminal;
     CountingHost host(terminal);
@@ -143,6 +158,8 @@ int run() {
     }
     counted = host.counted();
     frames = host.frames();
+    reads = host.clockReads();
+    wakes = host.wakes();
     console.finish();
   }
   over.store(true);
@@ -151,7 +168,10 @@ int run() {
   ::dup2(savedOut, STDOUT_FILENO);
   std::printf("%lu heap allocations in %d frames of play (%.1f s, keys typed; goal: none)\n",
               counted, frames, CountingHost::kCounted);
-  return counted == 0 && frames > 0 ? 0 : 1;
+  std::printf("%llu clock reads in %llu wakes: %.2f a wake (goal: 1)\n",
+              static_cast<unsigned long long>(reads), static_cast<unsigned long long>(wakes),
+              wakes != 0 ? static_cast<double>(reads) / static_cast<double>(wakes) : 0.0);
+  return counted == 0 && frames > 0 && reads <= wakes ? 0 : 1;
 }
 
 }  // namespace

@@ -80,6 +80,9 @@ class Host {
   virtual void soundTone(int frequency, int duration) = 0;
   // Nanoseconds on a steady clock.
   virtual std::int64_t monotonicNanoseconds() = 0;
+  // The steady clock as the last wait() ended, for a host that knows it without another
+  // read (it read the clock as it woke, or the wait ran out as long as asked).
+  virtual std::int64_t nanosecondsAfterWait() { return monotonicNanoseconds(); }
   // Local time of day in seconds.
   virtual double localSecondsSinceMidnight() = 0;
   // A short status beside the game, such as a playback's speed ("x2", "paused"); "" for

@@ -95,7 +95,7 @@ void HostConsole::atFrameDeadline() {
       break;
     }
     takeInput(ahead);
-    now = host_.monotonicNanoseconds();
+    now = host_.nanosecondsAfterWait();
   }
   pace_.framePresented(emulatedNanoseconds(), changed, !host_.keyPending(), screen().revision());
   if (observer_ != nullptr) observer_->frameDone(steps());

@@ -297,7 +297,14 @@ PosixTerminal::Wake PosixTerminal::wait(std::int64_t nanoseconds, std::string& i
   // with nothing left to wait for.
   const int milliseconds =
       nanoseconds < 0 ? -1 : static_cast<int>(real_clock::millisecondsRoundedUp(nanoseconds));
-  if (::poll(fds, 2, milliseconds) < 0) return wake;  // EINTR: the signal is in the pipe
+  const int ready = ::poll(fds, 2, milliseconds);
+  if (ready < 0) return wake;  // EINTR: the signal is in the pipe
+  if (ready == 0) {
+    if (nanoseconds >= 0 && wake.signals.empty() && !wake.hangUp && input.empty()) {
+      wake.slept = std::int64_t{milliseconds} * 1'000'000;
+    }
+    return wake;
+  }
   if (fds[1].revents & POLLIN) {
     drainSignals();
     wake.signals.insert(wake.signals.end(), pending_.signals.begin(), pending_.signals.end());

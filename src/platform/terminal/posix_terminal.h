@@ -31,6 +31,8 @@ class PosixTerminal {
   struct Wake {
     std::vector<int> signals;  // in the order they came
     bool hangUp = false;       // the terminal is gone
+    // The wait ran out with nothing come: this long was waited, at the least. -1 otherwise.
+    std::int64_t slept = -1;
   };
 
   // Saves the terminal settings, installs the signal handlers and enters raw mode with

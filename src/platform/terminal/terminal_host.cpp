@@ -111,7 +111,8 @@ void TerminalHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events
 void TerminalHost::look(std::int64_t nanoseconds, std::vector<HostEvent>& events, bool keysCount) {
   const PosixTerminal::Wake wake = terminal_.wait(nanoseconds, input_);
   for (const int number : wake.signals) handleSignal(number, events);
-  const std::int64_t now = real_clock::steadyNanoseconds();
+  const std::int64_t now =
+      wake.slept >= 0 && lastNow_ >= 0 ? (lastNow_ += wake.slept) : monotonicNanoseconds();
   if (!input_.empty()) {
     decoder_.feed(input_, now, keys_);
     input_.clear();

@@ -26,7 +26,15 @@ class TerminalHost final : public Host {
   void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override;
   bool keyPending() const override { return decoder_.waiting(); }
   void soundTone(int frequency, int duration) override;
-  std::int64_t monotonicNanoseconds() override { return real_clock::steadyNanoseconds(); }
+  std::int64_t monotonicNanoseconds() override {
+    ++clockReads_;
+    return lastNow_ = real_clock::steadyNanoseconds();
+  }
+  // The clock is read once a wake at most: a wait that ran out is known to have lasted as
+  // long as it was asked to.
+  std::int64_t nanosecondsAfterWait() override { return lastNow_; }
+  // How often the steady clock was read (for the benchmarks).
+  std::uint64_t clockReads() const { return clockReads_; }
   double localSecondsSinceMidnight() override { return real_clock::localSecondsSinceMidnight(); }
   // In the terminal's title, and on the row below the picture where there is one; it stays
   // there when the game is over, and the shell goes on below it.
@@ -61,6 +69,8 @@ class TerminalHost final : public Host {
   std::vector<KeyEvent> keys_;
   std::vector<KeyEvent> takenKeys_;  // the keys look() is handing on
   std::string frameBytes_;           // the bytes of the frame present() writes
+  std::int64_t lastNow_ = -1;        // the steady clock as last read or known; -1: never
+  std::uint64_t clockReads_ = 0;
   PosixTerminal::Size size_{};
   int rowOffset_ = 0;  // rows above the screen, where the terminal is taller than it
   bool tooSmall_ = false;
