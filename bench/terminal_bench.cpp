@@ -231,6 +231,16 @@ struct Step {
   int signal = 0;     // sent to the program at that time
 };
 
+// The floor on the terminal instead of the game: floor_term redrawing 28 times a second.
+[[noreturn]] void floorOnTerminal(int slave) {
+  setsid();
+  if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(2);
+  dup2(slave, STDIN_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  execl(KORVALD_FLOOR_TERM, KORVALD_FLOOR_TERM, "28", static_cast<char*>(nullptr));
+  _exit(127);
+}
+
 struct TerminalRun {
   ChildReport child;
   std::vector<std::size_t> bytesAtMarks;  // bytes the terminal had received at each mark
@@ -239,9 +249,10 @@ struct TerminalRun {
 
 // Runs the program on a new pseudo-terminal with `typedAhead` waiting as its first input
 // (so that it never idles before it), takes the steps, and gives up at `endAt`.
+// With `floor`, the floor runs there in the game's place and reports nothing.
 std::optional<TerminalRun> runOnTerminal(const std::string& typedAhead,
                                          const std::vector<Step>& steps, double endAt,
-                                         const char* recordTo = nullptr) {
+                                         const char* recordTo = nullptr, bool floor = false) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return std::nullopt;
   const std::string slaveName = ptsname(master);
@@ -268,6 +279,7 @@ std::optional<TerminalRun> runOnTerminal(const std::string& typedAhead,
   if (child == 0) {
     close(master);
     close(report[0]);
+    if (floor) floorOnTerminal(slave);
     playOnTerminal(slave, report[1], recordTo);
   }
   close(slave);
@@ -307,8 +319,52 @@ std::optional<TerminalRun> runOnTerminal(const std::string& typedAhead,
   const ssize_t got = read(report[0], &run.child, sizeof run.child);
   close(report[0]);
   close(master);
-  if (got != static_cast<ssize_t>(sizeof run.child)) return std::nullopt;
+  if (!floor && got != static_cast<ssize_t>(sizeof run.child)) return std::nullopt;
   return run;
+}
+
+// CPU of one core over a run's two marks, as a share; nullopt when not known.
+std::optional<double> cpuShare(const std::optional<TerminalRun>& run, double seconds) {
+  if (!run || run->cpuAtMarks.size() < 2 || !run->cpuAtMarks[0] || !run->cpuAtMarks[1]) {
+    return std::nullopt;
+  }
+  return (*run->cpuAtMarks[1] - *run->cpuAtMarks[0]) / seconds;
+}
+
+double medianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// A game with no keys beside the floor at 28 a second, in turns (five rounds), so that both
+// see the same machine: the CPU of each and the median of the rounds' ratios. The goal is
+// at most 1.8 times the floor.
+void printFloorComparison() {
+  constexpr double kSeconds = 10;
+  constexpr int kRounds = 5;
+  std::vector<double> game, floor, ratios;
+  for (int round = 0; round < kRounds; ++round) {
+    const auto played = cpuShare(
+        runOnTerminal("c 2", {{5, ""}, {5 + kSeconds, ""}, {5.5 + kSeconds, "", SIGTERM}}, 25),
+        kSeconds);
+    const auto floored =
+        cpuShare(runOnTerminal("", {{1, ""}, {1 + kSeconds, ""}, {1.5 + kSeconds, "", SIGTERM}}, 15,
+                               nullptr, true),
+                 kSeconds);
+    if (!played || !floored || *floored <= 0) {
+      std::printf("a game beside floor_term 28: the run failed\n\n");
+      return;
+    }
+    game.push_back(*played);
+    floor.push_back(*floored);
+    ratios.push_back(*played / *floored);
+  }
+  std::printf("A game with no keys beside floor_term 28, %d rounds of %.0f s in turns:\n", kRounds,
+              kSeconds);
+  std::printf("  game %.3f%%, floor %.3f%% (medians); ratio %.2f (rounds", 100 * medianOf(game),
+              100 * medianOf(floor), medianOf(ratios));
+  for (const double ratio : ratios) std::printf(" %.2f", ratio);
+  std::printf("; goal: at most 1.8)\n\n");
 }
 
 void printRun(const char* what, const std::optional<TerminalRun>& run, double seconds) {
@@ -439,7 +495,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   korvald::printFrameTable();
-  if (std::getenv("KORVALD_BENCH_NO_TERMINAL") == nullptr) korvald::printTerminalTable();
+  if (std::getenv("KORVALD_BENCH_NO_TERMINAL") == nullptr) {
+    korvald::printTerminalTable();
+    korvald::printFloorComparison();
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
