@@ -37,7 +37,7 @@ std::vector<std::uint32_t> rasterize(const Screen& screen, bool blinkShown, cons
 bool VgaPicture::update(const Screen& screen, bool blinkShown) {
   static_assert(sizeof(Cell) == 4, "a row of cells compares as bytes");
   const bool blinkChanged = blinkShown != blinkShown_;
-  redrawn_ = {};
+  redrawn_.clear();
   if (valid_ && !blinkChanged && screen.revision() == revision_) return false;
   bool changed = false;
   for (int row = 1; row <= Screen::kRows; ++row) {
@@ -49,7 +49,6 @@ bool VgaPicture::update(const Screen& screen, bool blinkShown) {
         std::memcmp(cells, shown, Screen::kColumns * sizeof(Cell)) == 0) {
       continue;
     }
-    Span& span = redrawn_[r];
     bool blinks = false;
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Cell& cell = cells[column - 1];
@@ -57,8 +56,7 @@ bool VgaPicture::update(const Screen& screen, bool blinkShown) {
       if (valid_ && cell == shown[column - 1] && !(blinkChanged && cell.blink)) continue;
       rasterCell(pixels_, row, column, cell, blinkShown, font_);
       shown[column - 1] = cell;
-      if (span.first == 0) span.first = column;
-      span.last = column;
+      noteRedrawn(row, column);
       changed = true;
     }
     rowBlinks_[r] = blinks;
@@ -70,24 +68,30 @@ bool VgaPicture::update(const Screen& screen, bool blinkShown) {
 }
 
 bool VgaPicture::turnBlink(bool blinkShown) {
-  redrawn_ = {};
+  redrawn_.clear();
   if (!valid_ || blinkShown == blinkShown_) return false;
   blinkShown_ = blinkShown;
   bool changed = false;
   for (int row = 1; row <= Screen::kRows; ++row) {
     const std::size_t r = static_cast<std::size_t>(row - 1);
     if (!rowBlinks_[r]) continue;
-    Span& span = redrawn_[r];
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Cell& cell = shown_[r * Screen::kColumns + static_cast<std::size_t>(column - 1)];
       if (!cell.blink) continue;
       rasterCell(pixels_, row, column, cell, blinkShown, font_);
-      if (span.first == 0) span.first = column;
-      span.last = column;
+      noteRedrawn(row, column);
       changed = true;
     }
   }
   return changed;
+}
+
+void VgaPicture::noteRedrawn(int row, int column) {
+  if (!redrawn_.empty() && redrawn_.back().row == row && redrawn_.back().last == column - 1) {
+    redrawn_.back().last = column;
+  } else {
+    redrawn_.push_back({row, column, column});
+  }
 }
 
 bool VgaPicture::blinks() const {

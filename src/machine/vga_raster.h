@@ -58,15 +58,24 @@ std::vector<std::uint32_t> rasterize(const Screen& screen, bool blinkShown, cons
 // A picture kept in step with a screen, redrawing only the cells that changed.
 class VgaPicture {
  public:
-  explicit VgaPicture(const VgaFont& font)
-      : font_(font), pixels_(static_cast<std::size_t>(vga::kWidth * vga::kHeight)) {}
-
-  // The cells of one row that the last update redrew: columns first to last (1-based), or
-  // none when first is 0. A host that shows the picture copies on only these.
-  struct Span {
+  // A run of cells of one row that the last update redrew: columns first to last, 1-based.
+  struct Run {
+    int row = 0;
     int first = 0;
     int last = 0;
+    // The run's box in the picture's pixels.
+    int x() const { return (first - 1) * vga::kCellWidth; }
+    int y() const { return (row - 1) * vga::kCellHeight; }
+    int width() const { return (last - first + 1) * vga::kCellWidth; }
+    friend bool operator==(const Run&, const Run&) = default;
   };
+  // The most runs an update can make: every other cell of every row.
+  static constexpr std::size_t kMostRuns = Screen::kRows * (Screen::kColumns + 1) / 2;
+
+  explicit VgaPicture(const VgaFont& font)
+      : font_(font), pixels_(static_cast<std::size_t>(vga::kWidth * vga::kHeight)) {
+    redrawn_.reserve(kMostRuns);
+  }
 
   // Brings the picture to `screen` in the given blink phase; true when any pixel changed.
   bool update(const Screen& screen, bool blinkShown);
@@ -78,13 +87,18 @@ class VgaPicture {
   // The blink phase the picture was last brought to.
   bool blinkShown() const { return blinkShown_; }
   const std::vector<std::uint32_t>& pixels() const { return pixels_; }
-  const std::array<Span, Screen::kRows>& redrawn() const { return redrawn_; }
+  // The cells the last update redrew, row by row and left to right: a host that shows the
+  // picture copies on only these boxes.
+  const std::vector<Run>& redrawn() const { return redrawn_; }
 
  private:
   const VgaFont& font_;
   std::vector<std::uint32_t> pixels_;
   std::array<Cell, Screen::kRows * Screen::kColumns> shown_{};
-  std::array<Span, Screen::kRows> redrawn_{};
+  // Notes the cell (row, column) as redrawn, joining it to the run it ends.
+  void noteRedrawn(int row, int column);
+
+  std::vector<Run> redrawn_;
   std::array<bool, Screen::kRows> rowBlinks_{};
   bool valid_ = false;
   bool blinkShown_ = true;

@@ -151,9 +151,8 @@ TEST(VgaPicture, TurnsTheBlinkOfTheScreenLastBroughtInOnItsOwn) {
   EXPECT_FALSE(picture.turnBlink(false)) << "already in that phase";
   ASSERT_TRUE(picture.turnBlink(true));
   EXPECT_EQ(picture.pixels(), rasterize(shown, true, kVgaRomFont));
-  EXPECT_EQ(picture.redrawn()[19].first, 70);
-  EXPECT_EQ(picture.redrawn()[19].last, 71);
-  EXPECT_EQ(picture.redrawn()[6].first, 0) << "only the blinking cells are redrawn";
+  EXPECT_EQ(picture.redrawn(), (std::vector<VgaPicture::Run>{{20, 70, 71}}))
+      << "only the blinking cells are redrawn";
   screen = shown;
   screen.setColor(7, 0);
   screen.locate(20, 70);
@@ -162,14 +161,13 @@ TEST(VgaPicture, TurnsTheBlinkOfTheScreenLastBroughtInOnItsOwn) {
   EXPECT_FALSE(picture.blinks()) << "the last blinking cell is gone";
 }
 
-TEST(VgaPicture, SaysWhichCellsOfEachRowItRedrew) {
+TEST(VgaPicture, SaysWhichRunsOfCellsItRedrew) {
   Screen screen;
   VgaPicture picture(kVgaRomFont);
   picture.update(screen, true);
-  for (const VgaPicture::Span& span : picture.redrawn()) {
-    EXPECT_EQ(span.first, 1);
-    EXPECT_EQ(span.last, 80);
-  }
+  std::vector<VgaPicture::Run> everything;
+  for (int row = 1; row <= Screen::kRows; ++row) everything.push_back({row, 1, 80});
+  EXPECT_EQ(picture.redrawn(), everything);
   screen.locate(3, 10);
   screen.print("ab", false);
   screen.locate(3, 30);
@@ -177,16 +175,14 @@ TEST(VgaPicture, SaysWhichCellsOfEachRowItRedrew) {
   screen.locate(25, 80);
   screen.print("d", false);
   ASSERT_TRUE(picture.update(screen, true));
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    const VgaPicture::Span span = picture.redrawn()[static_cast<std::size_t>(row - 1)];
-    const VgaPicture::Span expected = row == 3    ? VgaPicture::Span{10, 30}
-                                      : row == 25 ? VgaPicture::Span{80, 80}
-                                                  : VgaPicture::Span{0, 0};
-    EXPECT_EQ(span.first, expected.first) << "row " << row;
-    EXPECT_EQ(span.last, expected.last) << "row " << row;
-  }
+  // Two changes in a row are two runs: the cells between them are not drawn again.
+  EXPECT_EQ(picture.redrawn(),
+            (std::vector<VgaPicture::Run>{{3, 10, 11}, {3, 30, 30}, {25, 80, 80}}));
+  EXPECT_EQ(picture.redrawn()[0].x(), 81);
+  EXPECT_EQ(picture.redrawn()[0].y(), 32);
+  EXPECT_EQ(picture.redrawn()[0].width(), 18);
   EXPECT_FALSE(picture.update(screen, true));
-  EXPECT_EQ(picture.redrawn()[2].first, 0) << "nothing redrawn the second time";
+  EXPECT_TRUE(picture.redrawn().empty()) << "nothing redrawn the second time";
 }
 
 // The display's clock counts refreshes from its own start, whatever the host's clock reads.

@@ -1004,3 +1004,31 @@ describe("your games in the page", () => {
     }
   });
 });
+
+describe("the page's drawing", () => {
+  test("a frame of play draws the boxes of the cells that changed, not whole rows",
+       async (t) => {
+    const { page, errors, close } = await openPage();
+    await startGame(page);
+    const from = await page.evaluate(() => {
+      window.__spy.countCells = true;
+      return window.__spy.frames.length;
+    });
+    for (const key of ["6", " ", "6", "4", " ", "4", "6", " "]) {
+      await press(page, key);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+    const frames = await page.evaluate((f) => window.__spy.frames.slice(f + 1)
+        .map(({ pixels, cells }) => ({ pixels, cells })), from);
+    const pixels = frames.reduce((sum, frame) => sum + frame.pixels, 0);
+    const cells = frames.reduce((sum, frame) => sum + frame.cells, 0);
+    t.diagnostic(`${frames.length} frames of play drew ${pixels} pixels for ${cells} changed cells ` +
+                 `(${(pixels / Math.max(cells, 1) / 144).toFixed(2)} cell boxes a changed cell)`);
+    assert.ok(frames.length > 20 && cells > 0, `${frames.length} frames, ${cells} cells changed`);
+    // A cell can be redrawn and look as it did (a blank of another colour): some room for
+    // those, none for whole rows (80 boxes a row).
+    assert.ok(pixels <= 2 * 144 * cells, `${pixels} pixels drawn for ${cells} changed cells`);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+});

@@ -51,10 +51,40 @@
     }
     return 0;
   }
+  // The cells of the picture that differ from the last frame's, while record.countCells
+  // is set (a look at every pixel: tests of timing leave it off).
+  let last = null;
+  function changedCells(data) {
+    let count = 0;
+    for (let row = 0; row < 25; ++row) {
+      for (let column = 0; column < 80; ++column) {
+        let differs = false;
+        for (let y = row * 16; y < row * 16 + 16 && !differs; ++y) {
+          const from = (y * kWidth + column * 9) * 4;
+          for (let i = from; i < from + 36; ++i) {
+            if (data[i] !== last[i]) { differs = true; break; }
+          }
+        }
+        if (differs) ++count;
+      }
+    }
+    return count;
+  }
+  // The calls of one task are one frame: the page draws a frame as a box per run of cells.
+  let frame = null;
   const putImageData = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (image) {
-    record.frames.push({ time: performance.now(), beamColumn: beamColumn(image.data) });
-    
+  CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, x = 0, y = 0,
+                                                              width = image.width, height = image.height) {
+    if (!frame) {
+      frame = { time: performance.now(), beamColumn: beamColumn(image.data), pixels: 0, cells: null };
+      if (record.countCells) {
+        if (last) frame.cells = changedCells(image.data);
+        last = Uint8Array.from(image.data);
+      }
+      record.frames.push(frame);
+      queueMicrotask(() => { frame = null; });
+    }
+    frame.pixels += width * height;
     return putImageData.apply(this, arguments);
   };
   window.addEventListener("keydown", (event) => {

@@ -9,8 +9,8 @@
 // The script's side of each call is `Module.page`, set up by index.html.
 extern "C" {
 // clang-format off
-EM_JS(void, korvald_draw, (const std::uint32_t* rgba, int width, int top, int bottom), {
-  Module.page.draw(HEAPU8.subarray(rgba + top * width * 4, rgba + bottom * width * 4), top, bottom);
+EM_JS(void, korvald_draw, (const std::uint32_t* rgba, int size, const std::int32_t* boxes, int count), {
+  Module.page.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, size), HEAP32.subarray(boxes >> 2, (boxes >> 2) + count * 4));
 });
 EM_JS(int, korvald_take_key, (), { return Module.page.takeKey(); });
 EM_ASYNC_JS(void, korvald_sleep, (double milliseconds), {
@@ -89,8 +89,8 @@ EM_ASYNC_JS(void, korvald_wait_for_next, (const char* message, int problem,
 
 namespace korvald::page {
 
-void draw(const std::uint32_t* rgba, int top, int bottom) {
-  korvald_draw(rgba, vga::kWidth, top, bottom);
+void draw(const std::uint32_t* rgba, const std::int32_t* boxes, int count) {
+  korvald_draw(rgba, vga::kWidth * vga::kHeight * 4, boxes, count);
 }
 int takeKey() {
   return korvald_take_key();

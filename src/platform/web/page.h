@@ -8,9 +8,10 @@
 
 namespace korvald::page {
 
-// Puts pixel rows `top` to `bottom` (excluded) of the VGA picture into the canvas; each
-// pixel is four bytes: red, green, blue and an opaque alpha.
-void draw(const std::uint32_t* rgba, int top, int bottom);
+// Puts boxes of the VGA picture into the canvas: `boxes` holds `count` of them, each as its
+// x, y, width and height in pixels. `rgba` is the whole picture, each pixel four bytes: red,
+// green, blue and an opaque alpha.
+void draw(const std::uint32_t* rgba, const std::int32_t* boxes, int count);
 
 // Added to a character to say it was typed with Alt held (a value above every code point).
 inline constexpr int kAltHeld = 0x200000;

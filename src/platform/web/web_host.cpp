@@ -45,6 +45,7 @@ std::optional<std::string> keyText(int key) {
 WebHost::WebHost()
     : display_(kVgaRomFont, monotonicNanoseconds()),
       rgba_(static_cast<std::size_t>(vga::kWidth * vga::kHeight)),
+      boxes_(VgaPicture::kMostRuns * 4),
       lastSleep_(monotonicNanoseconds()) {}
 
 std::int64_t WebHost::monotonicNanoseconds() {
@@ -75,27 +76,24 @@ bool WebHost::present(const Screen& screen) {
 }
 
 void WebHost::drawRedrawn() {
-  // Only the text rows that were redrawn go to the canvas: in play a few rows a frame.
+  // Only the cells that were redrawn go to the canvas: in play a few a frame.
   const VgaPicture& picture = display_.picture();
-  int top = Screen::kRows;
-  int bottom = 0;
-  for (int row = 0; row < Screen::kRows; ++row) {
-    if (picture.redrawn()[static_cast<std::size_t>(row)].first == 0) continue;
-    top = std::min(top, row);
-    bottom = row + 1;
-  }
-  if (top >= bottom) return;
-  top *= vga::kCellHeight;
-  bottom *= vga::kCellHeight;
-  const std::size_t first = static_cast<std::size_t>(top * vga::kWidth);
-  const std::size_t last = static_cast<std::size_t>(bottom * vga::kWidth);
   const std::vector<std::uint32_t>& pixels = picture.pixels();
-  for (std::size_t at = first; at < last; ++at) {
-    // Bytes red, green, blue, alpha in memory.
-    const std::uint32_t pixel = pixels[at];
-    rgba_[at] = 0xFF000000u | (pixel & 0xFFu) << 16 | (pixel & 0xFF00u) | (pixel >> 16 & 0xFFu);
+  boxes_.clear();
+  for (const VgaPicture::Run& run : picture.redrawn()) {
+    for (int y = run.y(); y < run.y() + vga::kCellHeight; ++y) {
+      const std::size_t first = static_cast<std::size_t>(y * vga::kWidth + run.x());
+      const std::size_t last = first + static_cast<std::size_t>(run.width());
+      for (std::size_t at = first; at < last; ++at) {
+        // Bytes red, green, blue, alpha in memory.
+        const std::uint32_t pixel = pixels[at];
+        rgba_[at] = 0xFF000000u | (pixel & 0xFFu) << 16 | (pixel & 0xFF00u) | (pixel >> 16 & 0xFFu);
+      }
+    }
+    boxes_.insert(boxes_.end(), {run.x(), run.y(), run.width(), vga::kCellHeight});
   }
-  page::draw(rgba_.data(), top, bottom);
+  if (boxes_.empty()) return;
+  page::draw(rgba_.data(), boxes_.data(), static_cast<int>(boxes_.size() / 4));
 }
 
 bool WebHost::takeKeys(std::vector<HostEvent>& events) {

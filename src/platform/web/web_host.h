@@ -35,13 +35,14 @@ class WebHost final : public Host {
   bool takeKeys(std::vector<HostEvent>& events);
   // Gives the browser its turn for `nanoseconds`, rounded up to whole milliseconds.
   void sleep(std::int64_t nanoseconds);
-  // Copies the rows of the picture that were redrawn to the canvas.
+  // Copies the cells of the picture that were redrawn to the canvas.
   void drawRedrawn();
 
   VgaDisplay display_;
   // The canvas's pixels as it holds them: bytes red, green, blue, alpha (little-endian).
   std::vector<std::uint32_t> rgba_;
-  std::int64_t lastSleep_ = 0;  // when the browser last had its turn
+  std::vector<std::int32_t> boxes_;  // x, y, width, height of each run of cells redrawn
+  std::int64_t lastSleep_ = 0;       // when the browser last had its turn
 };
 
 }  // namespace korvald

@@ -80,6 +80,7 @@ class QuietStandardError {
 }  // namespace
 
 WindowHost::WindowHost(Options options) : display_(kVgaRomFont, monotonicNanoseconds()) {
+  updatedRects_.reserve(VgaPicture::kMostRuns);
   // Signals to end are the host's own (endingSignals_): SDL would make them a closed window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -195,23 +196,20 @@ void WindowHost::drawRedrawn() {
     drawAll();  // a window of another pixel format takes the whole picture, converted
     return;
   }
-  SDL_Rect rects[Screen::kRows];
-  int count = 0;
+  // Only the boxes of the cells redrawn: in play a few cells a frame.
+  std::vector<SDL_Rect>& rects = updatedRects_;
+  rects.clear();
   const VgaPicture& picture = display_.picture();
-  const auto& redrawn = picture.redrawn();
   if (SDL_LockSurface(surface) != 0) return;
-  for (int row = 0; row < Screen::kRows; ++row) {
-    const VgaPicture::Span span = redrawn[static_cast<std::size_t>(row)];
-    if (span.first == 0) continue;
-    const PixelRect source{(span.first - 1) * vga::kCellWidth, row * vga::kCellHeight,
-                           (span.last - span.first + 1) * vga::kCellWidth, vga::kCellHeight};
+  for (const VgaPicture::Run& run : picture.redrawn()) {
+    const PixelRect source{run.x(), run.y(), run.width(), vga::kCellHeight};
     const PixelRect drawn = scaler_.draw(
         picture.pixels(), source, static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4);
-    if (drawn.width > 0) rects[count++] = {drawn.x, drawn.y, drawn.width, drawn.height};
+    if (drawn.width > 0) rects.push_back({drawn.x, drawn.y, drawn.width, drawn.height});
   }
   SDL_UnlockSurface(surface);
-  if (count > 0) {
-    SDL_UpdateWindowSurfaceRects(window_, rects, count);
+  if (!rects.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
     talked_ = true;
   }
 }

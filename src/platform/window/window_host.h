@@ -91,6 +91,7 @@ class WindowHost final : public Host {
   // SDL has talked to the display since it last took events in: some may wait in Xlib's
   // buffers, where the connection does not show them (every Xlib read empties the socket).
   bool talked_ = true;
+  std::vector<SDL_Rect> updatedRects_;  // the boxes a frame brought to the window
   std::int64_t lastPump_ = 0;
   // Full screen (true) or a window, as asked by the player and not yet set; and when the
   // mode last changed.

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "machine/screen.h"
+#include "machine/vga_font.h"
+#include "machine/vga_raster.h"
 #include "window_picture.h"
 
 namespace korvald {
@@ -79,6 +83,74 @@ TEST(Scaler, RedrawingARectangleTouchesOnlyTheWindowPixelsThatShowIt) {
     }
   }
   EXPECT_EQ(scaler.draw(picture, {0, 0, 0, 16}, window.pixels.data(), window.width).width, 0);
+}
+
+// A frame of play: the ship a step on, the points and the lives in the status line, and a
+// blinking cell's phase. Drawing the runs of cells the picture redrew makes the window what
+// drawing it all makes, and touches no more window pixels than those cells' boxes show in.
+TEST(Scaler, AFrameOfPlayDrawsOnlyTheBoxesOfTheCellsThatChanged) {
+  Screen screen;
+  screen.setColor(9, 0);
+  screen.locate(20, 30);
+  screen.print("\xDC\xDB\xDC", false);
+  screen.setColor(15, 1);
+  screen.locate(25, 1);
+  screen.print(" Points 120           Level 2                               Lives 3  ", false);
+  screen.setColor(14 + 16, 1);
+  screen.locate(24, 40);
+  screen.print("!", false);
+  const Screen before = screen;
+  screen.setColor(9, 0);
+  screen.locate(20, 30);
+  screen.print(" \xDC\xDB\xDC", false);
+  screen.setColor(15, 1);
+  screen.locate(25, 9);
+  screen.print("130", false);
+  screen.locate(25, 68);
+  screen.print("2", false);
+  int changed = 0;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      if (!(screen.cell(row, column) == before.cell(row, column))) ++changed;
+    }
+  }
+
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{960, 720}, Size{1000, 600}, Size{1366, 768}, Size{700, 500}}) {
+    VgaPicture picture(kVgaRomFont);
+    picture.update(before, true);
+    Scaler scaler;
+    scaler.resize(size.width, size.height);
+    RgbImage window = drawn(scaler, picture.pixels());
+    const double across = static_cast<double>(scaler.area().width) / 720;
+    const double down = static_cast<double>(scaler.area().height) / 400;
+    // The frame's change, then the blink's turn: each draws its runs only.
+    for (const bool blinkTurn : {false, true}) {
+      if (blinkTurn) {
+        ASSERT_TRUE(picture.turnBlink(false));
+      } else {
+        ASSERT_TRUE(picture.update(screen, true));
+      }
+      int cells = 0;
+      long touched = 0;
+      long most = 0;
+      for (const VgaPicture::Run& run : picture.redrawn()) {
+        cells += run.last - run.first + 1;
+        const PixelRect box = scaler.draw(picture.pixels(), {run.x(), run.y(), run.width(), 16},
+                                          window.pixels.data(), window.width);
+        touched += static_cast<long>(box.width) * box.height;
+        most += static_cast<long>(std::ceil(run.width() * across)) *
+                static_cast<long>(std::ceil(16 * down));
+      }
+      EXPECT_EQ(cells, blinkTurn ? 1 : changed) << size.width << "x" << size.height;
+      EXPECT_LE(touched, most) << size.width << "x" << size.height;
+      EXPECT_EQ(window.pixels, drawn(scaler, picture.pixels()).pixels)
+          << size.width << "x" << size.height << (blinkTurn ? ", blink" : "");
+    }
+    EXPECT_EQ(picture.pixels(), rasterize(screen, false, kVgaRomFont)) << "pixel-exact";
+  }
 }
 
 }  // namespace
