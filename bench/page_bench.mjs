@@ -1,0 +1,113 @@
+// The page in headless Chromium beside the bare canvas it is measured against
+// (bench/floors/timer_floor.html: a 720x400 canvas redrawn 28 times a second from a timer):
+// the CPU of all of Chromium's processes over 10 s of a game with no keys and over 10 s of
+// the floor, in turns (five rounds) so that both see the same machine, and the median
+// ratio; the time to the first prompt over five loads; and the bytes the page moves, plain
+// and gzipped. Needs the built page (build-web/page) and tests/web's npm packages:
+//   node bench/page_bench.mjs
+import fs from "node:fs";
+import path from "node:path";
+import zlib from "node:zlib";
+import { launchBrowser, pageFolder, root, startServer } from "../tests/web/harness.mjs";
+
+const kSeconds = 10;
+const kRounds = 5;
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+const pause = (seconds) => new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+const ticks = 100;  // of /proc's CPU times a second (USER_HZ)
+
+// The CPU seconds used so far by the process `pid` and every process under it.
+function treeSeconds(pid) {
+  const children = new Map();
+  const own = new Map();
+  for (const name of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${name}/stat`, "utf8");
+    } catch {
+      continue;  // gone meanwhile
+    }
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    const parent = Number(fields[1]);
+    own.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticks);
+    if (!children.has(parent)) children.set(parent, []);
+    children.get(parent).push(Number(name));
+  }
+  let total = 0;
+  for (const stack = [pid]; stack.length > 0;) {
+    const at = stack.pop();
+    total += own.get(at) ?? 0;
+    stack.push(...(children.get(at) ?? []));
+  }
+  return total;
+}
+
+async function cpuOf(chromium, url, start) {
+  const context = await chromium.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 800, height: 640 });
+  await page.goto(url);
+  await start(page);
+  const pid = chromium.browser.process().pid;
+  const before = treeSeconds(pid);
+  await pause(kSeconds);
+  const used = treeSeconds(pid) - before;
+  await context.close();
+  return used / kSeconds;
+}
+
+const own = await startServer();
+const floors = await startServer(path.join(root, "bench/floors"));
+const chromium = await launchBrowser();
+try {
+  const played = [];
+  const floored = [];
+  const ratios = [];
+  for (let round = 0; round < kRounds; ++round) {
+    const game = await cpuOf(chromium, own.url, async (page) => {
+      await page.waitForFunction(() => performance.getEntriesByName("korvald-first-frame").length > 0);
+      await pause(0.5);
+      for (const key of ["c", " "]) await page.keyboard.press(key === " " ? "Space" : key);
+      await pause(4);
+      await page.keyboard.press("2");
+      await pause(2);
+    });
+    const floor = await cpuOf(chromium, floors.url + "timer_floor.html?hz=28&mode=rect",
+                              () => pause(1));
+    played.push(game);
+    floored.push(floor);
+    ratios.push(game / floor);
+  }
+  const percent = (value) => `${(100 * value).toFixed(2)}%`;
+  console.log(`A game with no keys beside timer_floor 28, ${kRounds} rounds of ${kSeconds} s in ` +
+              `turns, CPU of all of Chromium's processes in % of one core:`);
+  console.log(`  page ${percent(median(played))}, floor ${percent(median(floored))} (medians); ` +
+              `ratio ${median(ratios).toFixed(2)} (rounds ${ratios.map((r) => r.toFixed(2)).join(" ")})`);
+
+  const firsts = [];
+  for (let load = 0; load < kRounds; ++load) {
+    const context = await chromium.browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(own.url);
+    await page.waitForFunction(() => performance.getEntriesByName("korvald-first-frame").length > 0);
+    firsts.push(await page.evaluate(() => performance.getEntriesByName("korvald-first-frame")[0].startTime));
+    await context.close();
+  }
+  console.log(`The first prompt: median ${median(firsts).toFixed(0)} ms after navigation ` +
+              `(loads ${firsts.map((t) => t.toFixed(0)).join(" ")})`);
+
+  let plain = 0;
+  let gzipped = 0;
+  for (const name of ["index.html", "korvald.js", "korvald.wasm", "sw.js", "manifest.webmanifest"]) {
+    const bytes = fs.readFileSync(path.join(pageFolder, name));
+    plain += bytes.length;
+    gzipped += zlib.gzipSync(bytes, { level: 9 }).length;
+  }
+  console.log(`The page moves ${plain} bytes, ${gzipped} gzipped (index.html, korvald.js, ` +
+              `korvald.wasm, sw.js, the manifest)`);
+} finally {
+  await chromium.close();
+  own.server.close();
+  floors.server.close();
+}
