@@ -5,6 +5,9 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/epoll.h>
+#endif
 
 #include <atomic>
 #include <cstdlib>
@@ -67,6 +70,7 @@ PosixTerminal::PosixTerminal() {
   setFlags(pipeRead_, FD_CLOEXEC, O_NONBLOCK);
   setFlags(pipeWrite_, FD_CLOEXEC, O_NONBLOCK);
   signalPipe.store(pipeWrite_);
+  openWaitSet();
   active_ = true;
   installHandlers();
   enterRawMode();
@@ -88,6 +92,40 @@ void PosixTerminal::installHandlers() {
     }
     if (::sigaction(number, &action, nullptr) == 0) savedHandlers_.push_back(saved);
   }
+}
+
+void PosixTerminal::openWaitSet() {
+#ifdef __linux__
+  // The terminal and the signal pipe are waited on at every frame: an epoll set keeps them
+  // registered from wait to wait, where poll() registers both afresh each time.
+  waitSet_ = ::epoll_create1(EPOLL_CLOEXEC);
+  for (const int fd : {STDIN_FILENO, pipeRead_}) {
+    epoll_event watched{};
+    watched.events = EPOLLIN;
+    watched.data.fd = fd;
+    if (waitSet_ >= 0 && ::epoll_ctl(waitSet_, EPOLL_CTL_ADD, fd, &watched) != 0) {
+      ::close(waitSet_);
+      waitSet_ = -1;  // poll() it is
+    }
+  }
+#endif
+}
+
+int PosixTerminal::waitFor(pollfd (&fds)[2], int milliseconds) const {
+#ifdef __linux__
+  if (waitSet_ >= 0) {
+    epoll_event ready[2];
+    const int count = ::epoll_wait(waitSet_, ready, 2, milliseconds);
+    for (int i = 0; i < count; ++i) {
+      pollfd& fd = fds[ready[i].data.fd == STDIN_FILENO ? 0 : 1];
+      fd.revents = static_cast<short>((ready[i].events & EPOLLIN ? POLLIN : 0) |
+                                      (ready[i].events & EPOLLHUP ? POLLHUP : 0) |
+                                      (ready[i].events & EPOLLERR ? POLLERR : 0));
+    }
+    return count;
+  }
+#endif
+  return ::poll(fds, 2, milliseconds);
 }
 
 void PosixTerminal::restoreHandlers() {
@@ -144,6 +182,8 @@ void PosixTerminal::restore() noexcept {
   ::close(pipeRead_);
   ::close(pipeWrite_);
   pipeRead_ = pipeWrite_ = -1;
+  if (waitSet_ >= 0) ::close(waitSet_);
+  waitSet_ = -1;
 }
 
 bool PosixTerminal::canStop() {
@@ -297,7 +337,7 @@ PosixTerminal::Wake PosixTerminal::wait(std::int64_t nanoseconds, std::string& i
   // with nothing left to wait for.
   const int milliseconds =
       nanoseconds < 0 ? -1 : static_cast<int>(real_clock::millisecondsRoundedUp(nanoseconds));
-  const int ready = ::poll(fds, 2, milliseconds);
+  const int ready = waitFor(fds, milliseconds);
   if (ready < 0) return wake;  // EINTR: the signal is in the pipe
   if (ready == 0) {
     if (nanoseconds >= 0 && wake.signals.empty() && !wake.hangUp && input.empty()) {

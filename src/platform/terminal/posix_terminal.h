@@ -2,6 +2,7 @@
 // The terminal on standard input and output, through termios, poll and a self-pipe for
 // signals. It owns every change made to the terminal and the process's signal handling,
 // and restore() undoes them all: one routine for every way the program ends.
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 
@@ -95,6 +96,10 @@ class PosixTerminal {
   // Moves the signal numbers in the pipe to pending_.
   void drainSignals();
   void installHandlers();
+  // Opens the set wait() waits on, where the system has one.
+  void openWaitSet();
+  // poll() of standard input and the signal pipe, through the set where there is one.
+  int waitFor(pollfd (&fds)[2], int milliseconds) const;
   void restoreHandlers();
 
   termios saved_{};
@@ -106,6 +111,7 @@ class PosixTerminal {
   std::int64_t endingDeadline_ = -1;  // on the steady clock; -1 while not ending
   int pipeRead_ = -1;
   int pipeWrite_ = -1;
+  int waitSet_ = -1;  // the epoll set of standard input and the pipe; -1: poll() them
   int pictureRows_ = 0;
   std::string leaving_;
   std::string reentering_;
