@@ -110,7 +110,6 @@ std::optional<double> cpuSecondsOf(const std::string& pid) {
 struct WindowRun {
   double idle = -1;  // percent of one core
   double play = -1;
-  double floor = -1;
 };
 
 // Starts `program` (as the shell's $0, so no path is inside its quotes) with `arguments` on
@@ -159,14 +158,16 @@ void runGame(WindowRun& run) {
   keys("ctrl+c");
 }
 
-// One run of the floor, redrawing 28 times a second as the game does in play, for 10 s.
-void runFloor(WindowRun& run) {
+// One run of the floor for 10 s, redrawing `rate` times a second: 28 as the game changes
+// its screen in play, 70 as its pace wakes (at every frame of the VGA card).
+double runFloor(const char* rate) {
   const test_support::XvfbDisplay display("korvald-window-bench");
-  if (!display.ready()) return;
-  const std::string pid = start(display, KORVALD_FLOOR, "28");
+  if (!display.ready()) return -1;
+  const std::string pid = start(display, KORVALD_FLOOR, rate);
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  run.floor = cpuOver(pid, kSeconds);
+  const double used = cpuOver(pid, kSeconds);
   if (!pid.empty()) test_support::launch("kill " + pid);
+  return used;
 }
 
 double median(std::vector<double> values) {
@@ -181,14 +182,14 @@ void reportWindow() {
     return;
   }
   // The game and the floor take turns, so that both see the same machine.
-  std::vector<double> idle, play, floor;
+  std::vector<double> idle, play, floor, floor70;
   for (int i = 0; i < 3; ++i) {
     WindowRun run;
     runGame(run);
-    runFloor(run);
     idle.push_back(run.idle);
     play.push_back(run.play);
-    floor.push_back(run.floor);
+    floor.push_back(runFloor("28"));
+    floor70.push_back(runFloor("70"));
   }
   std::printf(
       "The window on Xvfb, CPU of all its threads in %% of one core, median of 3 runs of 10 s\n");
@@ -198,7 +199,12 @@ void reportWindow() {
               median(play), play[0], play[1], play[2]);
   std::printf("  floor (window_floor 28): %6.3f%%  (runs %.3f %.3f %.3f)\n", median(floor),
               floor[0], floor[1], floor[2]);
-  std::printf("  play over floor: %.2fx  (goal at most 1.5x)\n", median(play) / median(floor));
+  std::printf("  floor (window_floor 70): %6.3f%%  (runs %.3f %.3f %.3f)\n", median(floor70),
+              floor70[0], floor70[1], floor70[2]);
+  std::printf(
+      "  play over floor 28: %.2fx  (goal at most 1.5x); over floor 70: %.2fx  (goal at "
+      "most 1.3x)\n",
+      median(play) / median(floor), median(play) / median(floor70));
 }
 
 }  // namespace
