@@ -3,7 +3,9 @@
 // the CPU of all of Chromium's processes over 10 s of a game with no keys and over 10 s of
 // the floor, in turns (five rounds) so that both see the same machine, and the median
 // ratio; the time to the first prompt over five loads; and the bytes the page moves, plain
-// and gzipped. Needs the built page (build-web/page) and tests/web's npm packages:
+// and gzipped. With another build of the page (KORVALD_OTHER_PAGE=folder, an older one, say)
+// that page takes its turn in every round too. Needs the built page (build-web/page) and
+// tests/web's npm packages:
 //   node bench/page_bench.mjs
 import fs from "node:fs";
 import path from "node:path";
@@ -57,57 +59,74 @@ async function cpuOf(chromium, url, start) {
   return used / kSeconds;
 }
 
-const own = await startServer();
+const pages = [{ name: "this page", folder: pageFolder }];
+if (process.env.KORVALD_OTHER_PAGE) pages.push({ name: "the other page", folder: process.env.KORVALD_OTHER_PAGE });
+for (const page of pages) page.server = await startServer(page.folder);
 const floors = await startServer(path.join(root, "bench/floors"));
 const chromium = await launchBrowser();
 try {
-  const played = [];
   const floored = [];
-  const ratios = [];
+  for (const page of pages) {
+    page.played = [];
+    page.ratios = [];
+  }
+  const play = async (page) => {
+    await page.waitForFunction(() => performance.getEntriesByName("korvald-first-frame").length > 0);
+    await pause(0.5);
+    for (const key of ["c", " "]) await page.keyboard.press(key === " " ? "Space" : key);
+    await pause(4);
+    await page.keyboard.press("2");
+    await pause(2);
+  };
   for (let round = 0; round < kRounds; ++round) {
-    const game = await cpuOf(chromium, own.url, async (page) => {
-      await page.waitForFunction(() => performance.getEntriesByName("korvald-first-frame").length > 0);
-      await pause(0.5);
-      for (const key of ["c", " "]) await page.keyboard.press(key === " " ? "Space" : key);
-      await pause(4);
-      await page.keyboard.press("2");
-      await pause(2);
-    });
     const floor = await cpuOf(chromium, floors.url + "timer_floor.html?hz=28&mode=rect",
                               () => pause(1));
-    played.push(game);
     floored.push(floor);
-    ratios.push(game / floor);
+    for (const page of pages) {
+      const game = await cpuOf(chromium, page.server.url, play);
+      page.played.push(game);
+      page.ratios.push(game / floor);
+    }
   }
   const percent = (value) => `${(100 * value).toFixed(2)}%`;
   console.log(`A game with no keys beside timer_floor 28, ${kRounds} rounds of ${kSeconds} s in ` +
               `turns, CPU of all of Chromium's processes in % of one core:`);
-  console.log(`  page ${percent(median(played))}, floor ${percent(median(floored))} (medians); ` +
-              `ratio ${median(ratios).toFixed(2)} (rounds ${ratios.map((r) => r.toFixed(2)).join(" ")})`);
+  console.log(`  floor ${percent(median(floored))} (median)`);
+  for (const page of pages) {
+    console.log(`  ${page.name} ${percent(median(page.played))}; ratio ${median(page.ratios).toFixed(2)} ` +
+                `(rounds ${page.ratios.map((r) => r.toFixed(2)).join(" ")})`);
+  }
 
-  const firsts = [];
+  for (const page of pages) page.firsts = [];
   for (let load = 0; load < kRounds; ++load) {
-    const context = await chromium.browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.goto(own.url);
-    await page.waitForFunction(() => performance.getEntriesByName("korvald-first-frame").length > 0);
-    firsts.push(await page.evaluate(() => performance.getEntriesByName("korvald-first-frame")[0].startTime));
-    await context.close();
+    for (const page of pages) {
+      const context = await chromium.browser.createBrowserContext();
+      const tab = await context.newPage();
+      await tab.goto(page.server.url);
+      await tab.waitForFunction(() => performance.getEntriesByName("korvald-first-frame").length > 0);
+      page.firsts.push(await tab.evaluate(() => performance.getEntriesByName("korvald-first-frame")[0].startTime));
+      await context.close();
+    }
   }
-  console.log(`The first prompt: median ${median(firsts).toFixed(0)} ms after navigation ` +
-              `(loads ${firsts.map((t) => t.toFixed(0)).join(" ")})`);
+  for (const page of pages) {
+    console.log(`The first prompt of ${page.name}: median ${median(page.firsts).toFixed(0)} ms after ` +
+                `navigation (loads ${page.firsts.map((t) => t.toFixed(0)).join(" ")})`);
+  }
 
-  let plain = 0;
-  let gzipped = 0;
-  for (const name of ["index.html", "korvald.js", "korvald.wasm", "sw.js", "manifest.webmanifest"]) {
-    const bytes = fs.readFileSync(path.join(pageFolder, name));
-    plain += bytes.length;
-    gzipped += zlib.gzipSync(bytes, { level: 9 }).length;
+  for (const page of pages) {
+    let plain = 0;
+    let gzipped = 0;
+    for (const name of ["index.html", "korvald.js", "korvald.wasm", "sw.js", "manifest.webmanifest"]) {
+      if (!fs.existsSync(path.join(page.folder, name))) continue;
+      const bytes = fs.readFileSync(path.join(page.folder, name));
+      plain += bytes.length;
+      gzipped += zlib.gzipSync(bytes, { level: 9 }).length;
+    }
+    console.log(`${page.name} moves ${plain} bytes, ${gzipped} gzipped (index.html, korvald.js, ` +
+                `korvald.wasm, sw.js, the manifest)`);
   }
-  console.log(`The page moves ${plain} bytes, ${gzipped} gzipped (index.html, korvald.js, ` +
-              `korvald.wasm, sw.js, the manifest)`);
 } finally {
   await chromium.close();
-  own.server.close();
+  for (const page of pages) page.server.server.close();
   floors.server.close();
 }
