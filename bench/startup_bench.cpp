@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "median.h"
 #include "shell.h"
 #include "xvfb_display.h"
 
@@ -37,11 +38,7 @@ double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-  if (values.empty()) return -1;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using test_support::median;
 
 // A program on a pseudo-terminal of its own, as a terminal emulator starts it.
 class OnTerminal {

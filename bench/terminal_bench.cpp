@@ -29,6 +29,7 @@
 #include "machine/emulated_console.h"
 #include "machine/host_console.h"
 #include "machine/pc_keys.h"
+#include "median.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/terminal_host.h"
 #include "program/recording_file.h"
@@ -331,11 +332,6 @@ std::optional<double> cpuShare(const std::optional<TerminalRun>& run, double sec
   return (*run->cpuAtMarks[1] - *run->cpuAtMarks[0]) / seconds;
 }
 
-double medianOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // A game with no keys beside the floor at 28 a second, in turns (five rounds), so that both
 // see the same machine: the CPU of each and the median of the rounds' ratios. The goal is
 // at most 1.8 times the floor.
@@ -361,8 +357,9 @@ void printFloorComparison() {
   }
   std::printf("A game with no keys beside floor_term 28, %d rounds of %.0f s in turns:\n", kRounds,
               kSeconds);
-  std::printf("  game %.3f%%, floor %.3f%% (medians); ratio %.2f (rounds", 100 * medianOf(game),
-              100 * medianOf(floor), medianOf(ratios));
+  std::printf("  game %.3f%%, floor %.3f%% (medians); ratio %.2f (rounds",
+              100 * test_support::median(game), 100 * test_support::median(floor),
+              test_support::median(ratios));
   for (const double ratio : ratios) std::printf(" %.2f", ratio);
   std::printf("; goal: at most 1.8)\n\n");
 }

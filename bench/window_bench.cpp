@@ -22,6 +22,7 @@
 #include "machine/cp437.h"
 #include "machine/vga_font.h"
 #include "machine/vga_raster.h"
+#include "median.h"
 #include "shell.h"
 #include "xvfb_display.h"
 
@@ -170,10 +171,7 @@ double runFloor(const char* rate) {
   return used;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using test_support::median;
 
 void reportWindow() {
   if (std::getenv("KORVALD_BENCH_NO_WINDOW")) return;

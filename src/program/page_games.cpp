@@ -1,5 +1,6 @@
 #include "program/page_games.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <variant>
@@ -34,10 +35,11 @@ void PageGames::show() {
     page::forget(name);
     std::erase_if(games_, [&](const ListedGame& game) { return game.game.name == name; });
   }
+  std::vector<ListedGame> rankedGames = games_;
+  std::sort(rankedGames.begin(), rankedGames.end(),
+            [](const ListedGame& a, const ListedGame& b) { return ranksBefore(a.game, b.game); });
   std::string rows;
-  for (StoredGame& stored : ranked(storedGames())) {
-    const bool verifies = find(stored.name)->verifies;
-    const ListedGame game{std::move(stored), verifies};
+  for (const ListedGame& game : rankedGames) {
     const GameCells cells = cellsOf(game);
     rows += game.game.name + "\t" + (game.game.facts ? "1" : "0");
     for (const std::string* cell : {&cells.points, &cells.level, &cells.lives, &cells.time,

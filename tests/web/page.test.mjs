@@ -112,6 +112,15 @@ async function startGame(page) {
                              { polling: 50, timeout: kScreenTimeout }, kLightBlue);
 }
 
+// Quits the game in play ("Q", then "1" at the quit question): the program ends, and the page
+// offers its recording.
+async function quitGame(page) {
+  await press(page, "q");
+  await waitForScreen(page, "c 1q", { top: 6, bottom: 15, left: 20, right: 59 });
+  await press(page, "1");
+  await page.waitForSelector("#save:not([hidden])", { timeout: kScreenTimeout });
+}
+
 // The ship's columns once they are `expected` (a move reaches the screen within a frame or
 // so; a wrong one never does).
 async function waitForShipAt(page, expected) {
@@ -835,10 +844,7 @@ describe("recordings in the page", () => {
       await press(page, key);
       await new Promise((resolve) => setTimeout(resolve, 150));
     }
-    await press(page, "q");
-    await waitForScreen(page, "c 1q", { top: 6, bottom: 15, left: 20, right: 59 });
-    await press(page, "1");
-    await page.waitForSelector("#save:not([hidden])", { timeout: kScreenTimeout });
+    await quitGame(page);
     assert.equal(await page.$eval("#link", (button) => button.hidden), false);
 
     // Saved: a file named after the date and time.
@@ -938,10 +944,7 @@ describe("your games in the page", () => {
     await page.click('#playback [data-key="t"]');
     await page.waitForSelector("#playback", { hidden: true, timeout: kScreenTimeout });
     await press(page, "6", " ", "4", " ");
-    await press(page, "q");
-    await waitForScreen(page, "c 1q", { top: 6, bottom: 15, left: 20, right: 59 });
-    await press(page, "1");
-    await page.waitForSelector("#save:not([hidden])", { timeout: kScreenTimeout });
+    await quitGame(page);
     const kept = await keptGames(page);
     assert.equal(kept.length, 1, "the game taken over is kept");
     assert.equal(kept[0].verifies, true);
@@ -986,10 +989,7 @@ describe("your games in the page", () => {
       await refuse(page);
       await page.goto(shared.server.url);
       await startGame(page);
-      await press(page, "q");
-      await waitForScreen(page, "c 1q", { top: 6, bottom: 15, left: 20, right: 59 });
-      await press(page, "1");
-      await page.waitForSelector("#save:not([hidden])", { timeout: kScreenTimeout });
+      await quitGame(page);
       await page.waitForFunction((t) => document.getElementById("best").textContent === t,
                                  { polling: 20, timeout: kScreenTimeout }, line).catch(async () => {
         assert.equal(await page.$eval("#best", (best) => best.textContent), line, name);

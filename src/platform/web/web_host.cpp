@@ -45,8 +45,9 @@ std::optional<std::string> keyText(int key) {
 WebHost::WebHost()
     : display_(kVgaRomFont, monotonicNanoseconds()),
       rgba_(static_cast<std::size_t>(vga::kWidth * vga::kHeight)),
-      boxes_(VgaPicture::kMostRuns * 4),
-      lastSleep_(monotonicNanoseconds()) {}
+      lastSleep_(monotonicNanoseconds()) {
+  boxes_.reserve(VgaPicture::kMostRuns * 4);
+}
 
 std::int64_t WebHost::monotonicNanoseconds() {
   return std::llround(page::monotonicMilliseconds() * 1e6);
