@@ -89,15 +89,16 @@ std::string EmulatedConsole::readKey() {
   return keys_.pop();
 }
 
-std::string EmulatedConsole::repeatChar(float count, float code) {
+const std::string& EmulatedConsole::repeatChar(float count, float code) {
   spend(costs_.perCall);
   const int n = integerArgument(count);
   const int c = integerArgument(code);
   if (n < 0 || n > 255 || c < 0 || c > 255) throw IllegalFunctionCall();
-  return std::string(static_cast<std::size_t>(n), static_cast<char>(c));
+  repeated_.assign(static_cast<std::size_t>(n), static_cast<char>(c));
+  return repeated_;
 }
 
-std::string EmulatedConsole::spaces(float count) {
+const std::string& EmulatedConsole::spaces(float count) {
   return repeatChar(count, ' ');
 }
 

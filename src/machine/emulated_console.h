@@ -15,7 +15,9 @@ namespace korvald {
 
 class EmulatedConsole : public TextConsole {
  public:
-  explicit EmulatedConsole(MachineCosts costs = kPeriodMachine) : costs_(costs) {}
+  explicit EmulatedConsole(MachineCosts costs = kPeriodMachine) : costs_(costs) {
+    repeated_.reserve(255);
+  }
 
   void locate(float row, float column) override;
   void setColor(float foreground, float background) override;
@@ -26,8 +28,8 @@ class EmulatedConsole : public TextConsole {
   void clearScreen() override;
   void setTextWindow(float top, float bottom) override;
   std::string readKey() override;
-  std::string repeatChar(float count, float code) override;
-  std::string spaces(float count) override;
+  const std::string& repeatChar(float count, float code) override;
+  const std::string& spaces(float count) override;
   void playTone(float frequency, float duration) override;
   float secondsSinceMidnight() override;
   void seedRandom(double seed) override;
@@ -84,6 +86,9 @@ class EmulatedConsole : public TextConsole {
   std::int64_t toneEnds_ = 0;
   std::uint64_t steps_ = 0;
   std::uint64_t keyReads_ = 0;
+  // What repeatChar() and spaces() hand out: room for the longest is kept from the start,
+  // so that a frame of play allocates nothing.
+  std::string repeated_;
 };
 
 }  // namespace korvald

@@ -46,10 +46,11 @@ class TextConsole {
   // Never waits: "" when no key is queued, else the oldest key, either one character or
   // "\0" followed by the PC scan code.
   virtual std::string readKey() = 0;
-  // `count` copies (0..255) of a CP437 code.
-  virtual std::string repeatChar(float count, float code) = 0;
-  // `count` blanks (0..255).
-  virtual std::string spaces(float count) = 0;
+  // `count` copies (0..255) of a CP437 code. The text is the console's own and holds
+  // until the next repeatChar() or spaces(); copy it to keep it longer.
+  virtual const std::string& repeatChar(float count, float code) = 0;
+  // `count` blanks (0..255), held the same way.
+  virtual const std::string& spaces(float count) = 0;
   // A tone of `frequency` hertz for `duration` ticks of 1/18.2 s. Waits for a tone still
   // sounding, then returns while the new one plays.
   virtual void playTone(float frequency, float duration) = 0;

@@ -34,10 +34,10 @@ class ObservingConsole final : public TextConsole {
     if (onRead) onRead(key);
     return key;
   }
-  std::string repeatChar(float count, float code) override {
+  const std::string& repeatChar(float count, float code) override {
     return inner_.repeatChar(count, code);
   }
-  std::string spaces(float count) override { return inner_.spaces(count); }
+  const std::string& spaces(float count) override { return inner_.spaces(count); }
   void playTone(float frequency, float duration) override { inner_.playTone(frequency, duration); }
   float secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
   void seedRandom(double seed) override { inner_.seedRandom(seed); }
