@@ -311,15 +311,15 @@ describe("the page as an app", () => {
     fs.appendFileSync(path.join(next, "korvald.wasm"),
                       Buffer.from([0, name.length + 1, name.length, ...name]));
     const worker = fs.readFileSync(path.join(pageFolder, "sw.js"), "utf8");
-    const oldCache = /const kCache = "([^"]+)"/.exec(worker)[1];
-    const listed = JSON.parse(/const kFiles = (\{[^}]*\})/.exec(worker)[1]);
+    const oldCache = /kCache\s*=\s*"([^"]+)"/.exec(worker)[1];
+    const listed = JSON.parse(/kFiles\s*=\s*(\{[^}]*\})/.exec(worker)[1]);
     const files = Object.keys(listed).filter((f) => f !== "./");
     const written = spawnSync("cmake", [
       `-DPAGE=${next}`, `-DTEMPLATE=${path.join(root, "src/platform/web/sw.js.in")}`,
-      "-DVERSION=99.0.0", `-DFILES=${files.join(",")}`,
+      "-DVERSION=99.0.0", `-DFILES=${files.join(",")}`, "-DESBUILD=esbuild", `-DWORK=${next}-work`,
       "-P", path.join(root, "tools/web_service_worker.cmake")], { encoding: "utf8" });
     assert.equal(written.status, 0, written.stderr);
-    const newCache = /const kCache = "([^"]+)"/.exec(fs.readFileSync(path.join(next, "sw.js"), "utf8"))[1];
+    const newCache = /kCache\s*=\s*"([^"]+)"/.exec(fs.readFileSync(path.join(next, "sw.js"), "utf8"))[1];
     assert.match(newCache, /^korvald-99\.0\.0-[0-9a-f]{16}$/);
     // The next version half deployed: its service worker and its page, the old program.
     const half = fs.mkdtempSync(path.join(os.tmpdir(), "korvald-half-"));
