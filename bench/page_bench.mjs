@@ -4,8 +4,9 @@
 // the floor, in turns (five rounds) so that both see the same machine, and the median
 // ratio; the time to the first prompt over five loads; and the bytes the page moves, plain
 // and gzipped. With another build of the page (KORVALD_OTHER_PAGE=folder, an older one, say)
-// that page takes its turn in every round too. Needs the built page (build-web/page) and
-// tests/web's npm packages:
+// that page takes its turn in every round too. KORVALD_BENCH_ROUNDS sets the rounds, and
+// KORVALD_BENCH_LOADS_ONLY skips play for the first prompt alone. Needs the built page
+// (build-web/page) and tests/web's npm packages:
 //   node bench/page_bench.mjs
 import fs from "node:fs";
 import path from "node:path";
@@ -13,7 +14,7 @@ import zlib from "node:zlib";
 import { launchBrowser, pageFolder, root, startServer } from "../tests/web/harness.mjs";
 
 const kSeconds = 10;
-const kRounds = 5;
+const kRounds = Number(process.env.KORVALD_BENCH_ROUNDS) || 5;
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 const pause = (seconds) => new Promise((resolve) => setTimeout(resolve, seconds * 1000));
 const ticks = 100;  // of /proc's CPU times a second (USER_HZ)
@@ -78,7 +79,7 @@ try {
     await page.keyboard.press("2");
     await pause(2);
   };
-  for (let round = 0; round < kRounds; ++round) {
+  for (let round = 0; round < (process.env.KORVALD_BENCH_LOADS_ONLY ? 0 : kRounds); ++round) {
     const floor = await cpuOf(chromium, floors.url + "timer_floor.html?hz=28&mode=rect",
                               () => pause(1));
     floored.push(floor);
@@ -89,12 +90,14 @@ try {
     }
   }
   const percent = (value) => `${(100 * value).toFixed(2)}%`;
-  console.log(`A game with no keys beside timer_floor 28, ${kRounds} rounds of ${kSeconds} s in ` +
-              `turns, CPU of all of Chromium's processes in % of one core:`);
-  console.log(`  floor ${percent(median(floored))} (median)`);
-  for (const page of pages) {
-    console.log(`  ${page.name} ${percent(median(page.played))}; ratio ${median(page.ratios).toFixed(2)} ` +
-                `(rounds ${page.ratios.map((r) => r.toFixed(2)).join(" ")})`);
+  if (floored.length > 0) {
+    console.log(`A game with no keys beside timer_floor 28, ${kRounds} rounds of ${kSeconds} s in ` +
+                `turns, CPU of all of Chromium's processes in % of one core:`);
+    console.log(`  floor ${percent(median(floored))} (median)`);
+    for (const page of pages) {
+      console.log(`  ${page.name} ${percent(median(page.played))}; ratio ${median(page.ratios).toFixed(2)} ` +
+                  `(rounds ${page.ratios.map((r) => r.toFixed(2)).join(" ")})`);
+    }
   }
 
   for (const page of pages) page.firsts = [];

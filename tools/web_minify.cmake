@@ -1,6 +1,14 @@
-# Writes the page's index.html with its scripts and its style sheet minified by esbuild: the
-# page moves half the bytes, and the source keeps its comments and layout.
+# Writes the page's index.html with its scripts and its style sheet minified by esbuild, and
+# its markup without comments and indentation: the page moves half the bytes, and the source
+# keeps its comments and layout. The page has no <pre> or <textarea>, where blanks would
+# count.
 #   cmake -DSOURCE=index.html -DOUTPUT=page/index.html -DESBUILD=esbuild -DWORK=dir -P web_minify.cmake
+# Markup without its comments, its lines' indentation and its empty lines.
+macro(markup variable)
+  string(REGEX REPLACE "<!--([^-]|-[^-])*-->" "" ${variable} "${${variable}}")
+  string(REGEX REPLACE "\n[ \t]+" "\n" ${variable} "${${variable}}")
+  string(REGEX REPLACE "\n\n+" "\n" ${variable} "${${variable}}")
+endmacro()
 file(READ "${SOURCE}" html)
 file(MAKE_DIRECTORY "${WORK}")
 set(out "")
@@ -25,6 +33,7 @@ foreach(unused RANGE 64)
   string(LENGTH "${open}" open_length)
   math(EXPR body_at "${at} + ${open_length}")
   string(SUBSTRING "${html}" 0 ${body_at} before)
+  markup(before)
   string(SUBSTRING "${html}" ${body_at} -1 html)
   string(FIND "${html}" "${close}" end)
   if(end EQUAL -1)
@@ -43,5 +52,6 @@ foreach(unused RANGE 64)
   string(STRIP "${minified}" minified)
   string(APPEND out "${before}${minified}")
 endforeach()
+markup(html)
 string(APPEND out "${html}")
 file(WRITE "${OUTPUT}" "${out}")

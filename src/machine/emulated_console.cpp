@@ -1,9 +1,48 @@
 #include "machine/emulated_console.h"
 
+#include <array>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
+#include <string>
 
 namespace korvald {
+namespace {
+
+// The decimal digits of a whole number as large as a float may be, exactly as printf's
+// "%.0f" writes them ("inf" and "nan" too): the float's bits times a power of two, worked
+// out in base 10^9.
+std::string wholeDigits(double magnitude) {
+  if (std::isnan(magnitude)) return "nan";
+  if (std::isinf(magnitude)) return "inf";
+  int exponent = 0;
+  auto bits = static_cast<std::uint64_t>(std::ldexp(std::frexp(magnitude, &exponent), 53));
+  exponent -= 53;
+  for (; exponent < 0; ++exponent) bits >>= 1;  // a whole number: only zeros go
+  constexpr std::uint32_t kBase = 1'000'000'000;
+  std::array<std::uint32_t, 6> limbs{};  // 54 digits, least significant first; FLT_MAX has 39
+  limbs[0] = static_cast<std::uint32_t>(bits % kBase);
+  limbs[1] = static_cast<std::uint32_t>(bits / kBase % kBase);
+  limbs[2] = static_cast<std::uint32_t>(bits / kBase / kBase);
+  for (; exponent > 0; --exponent) {
+    std::uint32_t carry = 0;
+    for (std::uint32_t& limb : limbs) {
+      const std::uint64_t doubled = std::uint64_t{limb} * 2 + carry;
+      limb = static_cast<std::uint32_t>(doubled % kBase);
+      carry = static_cast<std::uint32_t>(doubled / kBase);
+    }
+  }
+  std::size_t top = limbs.size() - 1;
+  while (top > 0 && limbs[top] == 0) --top;
+  std::string text = std::to_string(limbs[top]);
+  while (top-- > 0) {
+    const std::string digits = std::to_string(limbs[top]);
+    text.append(9 - digits.size(), '0');
+    text += digits;
+  }
+  return text;
+}
+
+}  // namespace
 
 int EmulatedConsole::integerArgument(float value) {
   if (!std::isfinite(value) || std::fabs(value) > 2147483520.0f) throw IllegalFunctionCall();
@@ -52,8 +91,8 @@ void EmulatedConsole::printTextInline(const std::string& text) {
 void EmulatedConsole::printNumber(float value) {
   const double whole = std::nearbyint(static_cast<double>(value));
   const double magnitude = std::fabs(whole);
-  char digits[64];
   if (magnitude < 1e18) {
+    char digits[24];
     // The status line prints three numbers many times a second: whole numbers this size
     // need no printf. A -0 prints as 0, as printf's "%.0f" of its magnitude does.
     char* end = digits + sizeof digits;
@@ -68,8 +107,7 @@ void EmulatedConsole::printNumber(float value) {
     print(std::string(begin, end), true);
     return;
   }
-  std::snprintf(digits, sizeof digits, "%s%.0f ", whole < 0 ? "-" : " ", magnitude);
-  print(digits, true);
+  print((whole < 0 ? "-" : " ") + wholeDigits(magnitude) + " ", true);
 }
 
 void EmulatedConsole::clearScreen() {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <utility>
 
+#include "machine/decimal.h"
 #include "program/session.h"
 
 namespace korvald {
@@ -61,14 +62,12 @@ std::string ownName(std::int64_t unixMilliseconds, long pid, unsigned serial) {
   const sys_days day = floor<days>(time);
   const year_month_day date{day};
   const hh_mm_ss clock{time - day};
-  char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d-%02d-%02d.%03d-%ld-%u.kvr",
-                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
-                static_cast<int>(clock.minutes().count()),
-                static_cast<int>(clock.seconds().count()),
-                static_cast<int>(clock.subseconds().count()), pid, serial);
-  return text;
+  return decimal(static_cast<int>(date.year()), 4) + "-" +
+         decimal(static_cast<unsigned>(date.month()), 2) + "-" +
+         decimal(static_cast<unsigned>(date.day()), 2) + "T" + decimal(clock.hours().count(), 2) +
+         "-" + decimal(clock.minutes().count(), 2) + "-" + decimal(clock.seconds().count(), 2) +
+         "." + decimal(clock.subseconds().count(), 3) + "-" + decimal(pid) + "-" + decimal(serial) +
+         ".kvr";
 }
 
 bool isOwnName(std::string_view name) {

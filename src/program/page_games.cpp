@@ -21,7 +21,13 @@ const std::string& version() {
 
 PageGames::PageGames() : tab_(page::pageNumber()) {}
 
+bool PageGames::showIfRead() {
+  if (!shown_ && page::keptGamesRead()) show();
+  return shown_;
+}
+
 void PageGames::show() {
+  shown_ = true;
   std::vector<ListedGame> games;
   for (std::string& name : page::keptNames()) {
     if (ListedGame* known = find(name)) {

@@ -1,24 +1,30 @@
 #pragma once
-// The games the page keeps in the browser, as the program knows them: read from the page at
-// the start, told of each game kept, and asked each time which ones the player has removed
-// from the list. They stay and rank by the rules the terminal's folder keeps.
+// The games the page keeps in the browser, as the program knows them: read from the page once
+// it has them (the first game starts meanwhile), told of each game kept, and asked each time
+// which ones the player has removed from the list. They stay and rank by the rules the
+// terminal's folder keeps.
 #include <string>
 #include <vector>
 
+#include "platform/web/web_host.h"
 #include "program/kept_games.h"
 #include "recording/recording.h"
 
 namespace korvald {
 
-class PageGames {
+class PageGames final : public PendingWork {
  public:
   PageGames();
 
   // Brings the list up to what the page keeps: reads the games not read yet, checks those
   // another version checked last, removes the ones the rules let go, and shows the rest.
   void show();
+  // Shows them once the page has read them (never waits): true once shown.
+  bool showIfRead();
+  bool doneNow() override { return showIfRead(); }
   // Keeps a game that has ended (or was interrupted), its recording and the recording's
-  // bytes: "A new best: ..." when it beats every game kept, else "".
+  // bytes: "A new best: ..." when it beats every game kept, else "". The page must have read
+  // its games (page::waitForKeptGames()).
   std::string keep(const Recording& recording, const Bytes& bytes);
 
  private:
@@ -28,6 +34,7 @@ class PageGames {
 
   long tab_;  // this page's number among the pages that keep games in the same browser
   unsigned serial_ = 0;
+  bool shown_ = false;
   std::vector<ListedGame> games_;
 };
 

@@ -1,11 +1,11 @@
 #include "program/session.h"
 
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <utility>
 
 #include "game/game.h"
+#include "machine/decimal.h"
 #include "machine/pc_keys.h"
 #include "program/exit_status.h"
 
@@ -260,12 +260,9 @@ class NoDisplay final : public Host {
 }  // namespace
 
 std::string playedTimeText(std::int64_t nanoseconds) {
-  const std::int64_t hundredths = nanoseconds / 10'000'000;
-  char text[48];
-  std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", static_cast<long long>(hundredths / 6000),
-                static_cast<long long>(hundredths / 100 % 60),
-                static_cast<long long>(hundredths % 100));
-  return text;
+  const long long hundredths = nanoseconds / 10'000'000;
+  return decimal(hundredths / 6000) + ":" + decimal(hundredths / 100 % 60, 2) + "." +
+         decimal(hundredths % 100, 2);
 }
 
 Ending playGame(TextConsole& console) {

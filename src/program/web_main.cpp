@@ -37,11 +37,19 @@ Told problem(std::string message) {
 // What the page says of a game that has ended: an error it ended with, or a new best; the
 // game is kept, and its recording offered.
 Told gameEnded(const Ending& ending, const Recording& recording, PageGames& games) {
+  page::waitForKeptGames();
   Told told{ending.message, ending.message.empty() ? page::Said::kNews : page::Said::kProblem,
             encode(recording)};
   const std::string best = games.keep(recording, told.offered);
   if (told.message.empty()) told.message = best;
   return told;
+}
+
+// Waits for the player's next step after a game or a playback, the kept games listed.
+void waitForNext(const Told& told, PageGames& games) {
+  page::waitForKeptGames();
+  games.showIfRead();
+  page::waitForNext(told.message, told.said, told.offered);
 }
 
 // Plays back the recording that waits, if it is one.
@@ -73,6 +81,7 @@ Told playBack(PageGames& games) {
   Ending ending;
   {
     WebHost host;
+    host.pendingWork = &games;
     ending = playSession(host, session);
   }
   if (ending.takenOver) {
@@ -92,13 +101,13 @@ Told playBack(PageGames& games) {
 
 int main() {
   using namespace korvald;
-  page::waitForKeptGames();
+  // The first game starts while the page reads the games it keeps; they are listed once it
+  // has them.
   PageGames games;
-  games.show();
   for (;;) {
     if (page::recordingWaiting()) {
       const Told told = playBack(games);
-      if (!page::recordingWaiting()) page::waitForNext(told.message, told.said, told.offered);
+      if (!page::recordingWaiting()) waitForNext(told, games);
       continue;
     }
     Recorder recorder(thisProgramsHeader());
@@ -107,6 +116,7 @@ int main() {
     Ending ending;
     {
       WebHost host;
+      host.pendingWork = &games;
       ending = playSession(host, session);
     }
     if (ending.setAside) {
@@ -116,6 +126,6 @@ int main() {
       continue;
     }
     const Told told = gameEnded(ending, recorder.recording(), games);
-    page::waitForNext(told.message, told.said, told.offered);
+    waitForNext(told, games);
   }
 }

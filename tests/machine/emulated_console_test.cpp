@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "machine/memory_console.h"
 
@@ -44,7 +45,13 @@ TEST(EmulatedConsole, PrintNumberFormat) {
                         {-0.4f, " 0 "},  // rounds to -0, which prints as 0
                         {-0.0f, " 0 "},
                         {4e9f, " 4000000000 "},
-                        {-0x1p70f, "-1180591620717411303424 "}};
+                        {-0x1p70f, "-1180591620717411303424 "},
+                        // Beyond what 64 bits hold, worked out digit by digit.
+                        {1e18f, " 999999984306749440 "},
+                        {1.5e25f, " 14999999919496041674571776 "},
+                        {3.4028235e38f, " 340282346638528859811704183484516925440 "},
+                        {-std::numeric_limits<float>::infinity(), "-inf "},
+                        {std::numeric_limits<float>::quiet_NaN(), " nan "}};
   for (const auto& c : cases) {
     MemoryConsole console;
     console.setTextWindow(1, 25);

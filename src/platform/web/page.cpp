@@ -50,6 +50,7 @@ EM_JS(double, korvald_take_seek, (), { return Module.page.takeSeek(); });
 EM_JS(double, korvald_unix_milliseconds, (), { return Date.now(); });
 EM_JS(int, korvald_page_number, (), { return Math.floor(Math.random() * 1000000); });
 EM_ASYNC_JS(void, korvald_wait_for_kept_games, (), { await Module.page.games.loaded(); });
+EM_JS(int, korvald_kept_games_read, (), { return Module.page.games.read() ? 1 : 0; });
 EM_JS(int, korvald_kept_count, (), { return Module.page.games.names().length; });
 EM_JS(int, korvald_kept_name_size, (int index), {
   return lengthBytesUTF8(Module.page.games.names()[index]);
@@ -145,6 +146,9 @@ long pageNumber() {
 }
 void waitForKeptGames() {
   korvald_wait_for_kept_games();
+}
+bool keptGamesRead() {
+  return korvald_kept_games_read() != 0;
 }
 std::vector<std::string> keptNames() {
   const int count = korvald_kept_count();

@@ -66,6 +66,8 @@ double unixMilliseconds();
 long pageNumber();
 // Waits until the page has read the games the browser keeps (IndexedDB).
 void waitForKeptGames();
+// Whether it has, without waiting.
+bool keptGamesRead();
 // The names of the games kept, as the page holds them now.
 std::vector<std::string> keptNames();
 // A kept game's recording, the version of the program that last checked it and whether it

@@ -24,6 +24,7 @@ KorvaldPage.prototype.games;
 /** @record */
 function KorvaldGames() {}
 KorvaldGames.prototype.loaded;
+KorvaldGames.prototype.read;
 KorvaldGames.prototype.names;
 KorvaldGames.prototype.get;
 KorvaldGames.prototype.keep;

@@ -123,6 +123,7 @@ void WebHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) {
       nanoseconds < 0 ? std::numeric_limits<std::int64_t>::max() : now + nanoseconds;
   if (nanoseconds == 0 && now - lastSleep_ >= kLongestWithoutTurn) sleep(0);
   for (;;) {
+    if (pendingWork && pendingWork->doneNow()) pendingWork = nullptr;
     if (page::recordingWaiting()) {
       events.push_back(HostEvent::setAside());
       return;

@@ -13,9 +13,23 @@
 
 namespace korvald {
 
+// Work of the program's own that waits for the page (the kept games, read while the first
+// game starts), done by the host between frames.
+class PendingWork {
+ public:
+  // Does the work if the page is ready for it, without waiting: true once it is done.
+  virtual bool doneNow() = 0;
+
+ protected:
+  ~PendingWork() = default;
+};
+
 class WebHost final : public Host {
  public:
   WebHost();
+
+  // Asked at every wake of wait(), before anything else, until it is done.
+  PendingWork* pendingWork = nullptr;
 
   int framesPerSecond() const override { return vga::kRefreshesPerSecond; }
   bool present(const Screen& screen) override;
