@@ -2,7 +2,7 @@
 // (bench/floors/timer_floor.html: a 720x400 canvas redrawn 28 times a second from a timer):
 // the CPU of all of Chromium's processes over 10 s of a game with no keys and over 10 s of
 // the floor, in turns (five rounds) so that both see the same machine, and the median
-// ratio; the time to the first prompt over five loads; and the bytes the page moves, plain
+// ratio, and the same beside the canvas redrawn 70 times a second, as often as the game wakes; the time to the first prompt over five loads; and the bytes the page moves, plain
 // and gzipped. With another build of the page (KORVALD_OTHER_PAGE=folder, an older one, say)
 // that page takes its turn in every round too. KORVALD_BENCH_ROUNDS sets the rounds, and
 // KORVALD_BENCH_LOADS_ONLY skips play for the first prompt alone. Needs the built page
@@ -67,9 +67,11 @@ const floors = await startServer(path.join(root, "bench/floors"));
 const chromium = await launchBrowser();
 try {
   const floored = [];
+  const floored70 = [];
   for (const page of pages) {
     page.played = [];
     page.ratios = [];
+    page.ratios70 = [];
   }
   const play = async (page) => {
     await page.waitForFunction(() => performance.getEntriesByName("korvald-first-frame").length > 0);
@@ -83,20 +85,26 @@ try {
     const floor = await cpuOf(chromium, floors.url + "timer_floor.html?hz=28&mode=rect",
                               () => pause(1));
     floored.push(floor);
+    // The same canvas redrawn as often as the game wakes, at every VGA frame.
+    const floor70 = await cpuOf(chromium, floors.url + "timer_floor.html?hz=70&mode=rect",
+                                () => pause(1));
+    floored70.push(floor70);
     for (const page of pages) {
       const game = await cpuOf(chromium, page.server.url, play);
       page.played.push(game);
       page.ratios.push(game / floor);
+      page.ratios70.push(game / floor70);
     }
   }
   const percent = (value) => `${(100 * value).toFixed(2)}%`;
   if (floored.length > 0) {
     console.log(`A game with no keys beside timer_floor 28, ${kRounds} rounds of ${kSeconds} s in ` +
                 `turns, CPU of all of Chromium's processes in % of one core:`);
-    console.log(`  floor ${percent(median(floored))} (median)`);
+    console.log(`  floor ${percent(median(floored))}, at 70 ${percent(median(floored70))} (medians)`);
     for (const page of pages) {
       console.log(`  ${page.name} ${percent(median(page.played))}; ratio ${median(page.ratios).toFixed(2)} ` +
-                  `(rounds ${page.ratios.map((r) => r.toFixed(2)).join(" ")})`);
+                  `(rounds ${page.ratios.map((r) => r.toFixed(2)).join(" ")}), to the floor at 70 ` +
+                  `${median(page.ratios70).toFixed(2)} (rounds ${page.ratios70.map((r) => r.toFixed(2)).join(" ")})`);
     }
   }
 

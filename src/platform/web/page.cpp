@@ -10,7 +10,7 @@
 extern "C" {
 // clang-format off
 EM_JS(void, korvald_draw, (const std::uint32_t* rgba, int size, const std::int32_t* boxes, int count), {
-  Module.page.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, size), HEAP32.subarray(boxes >> 2, (boxes >> 2) + count * 4));
+  Module.page.draw(HEAPU8.buffer, rgba, size, HEAP32, boxes >> 2, count);
 });
 EM_JS(int, korvald_take_key, (), { return Module.page.takeKey(); });
 EM_ASYNC_JS(void, korvald_sleep, (double milliseconds), {
