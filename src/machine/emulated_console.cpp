@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/decimal.h"
+
 namespace korvald {
 namespace {
 
 // The decimal digits of a whole number as large as a float may be, exactly as printf's
-// "%.0f" writes them ("inf" and "nan" too): the float's bits times a power of two, worked
-// out in base 10^9.
+// "%.0f" writes them ("inf" and "nan" too). Beyond 64 bits, the float's bits times a power
+// of two, worked out in base 10^9.
 std::string wholeDigits(double magnitude) {
+  if (magnitude < 1e18) return decimal(static_cast<long long>(magnitude));
   if (std::isnan(magnitude)) return "nan";
   if (std::isinf(magnitude)) return "inf";
   int exponent = 0;
@@ -33,12 +36,8 @@ std::string wholeDigits(double magnitude) {
   }
   std::size_t top = limbs.size() - 1;
   while (top > 0 && limbs[top] == 0) --top;
-  std::string text = std::to_string(limbs[top]);
-  while (top-- > 0) {
-    const std::string digits = std::to_string(limbs[top]);
-    text.append(9 - digits.size(), '0');
-    text += digits;
-  }
+  std::string text = decimal(limbs[top]);
+  while (top-- > 0) text += decimal(limbs[top], 9);
   return text;
 }
 
@@ -90,24 +89,9 @@ void EmulatedConsole::printTextInline(const std::string& text) {
 
 void EmulatedConsole::printNumber(float value) {
   const double whole = std::nearbyint(static_cast<double>(value));
-  const double magnitude = std::fabs(whole);
-  if (magnitude < 1e18) {
-    char digits[24];
-    // The status line prints three numbers many times a second: whole numbers this size
-    // need no printf. A -0 prints as 0, as printf's "%.0f" of its magnitude does.
-    char* end = digits + sizeof digits;
-    char* begin = end;
-    *--begin = ' ';
-    auto units = static_cast<std::uint64_t>(magnitude);
-    do {
-      *--begin = static_cast<char>('0' + units % 10);
-      units /= 10;
-    } while (units > 0);
-    *--begin = whole < 0 ? '-' : ' ';
-    print(std::string(begin, end), true);
-    return;
-  }
-  print((whole < 0 ? "-" : " ") + wholeDigits(magnitude) + " ", true);
+  // A -0 prints as 0, as printf's "%.0f" of its magnitude does. The status line's numbers
+  // fit the strings' own room: no allocation in a frame.
+  print((whole < 0 ? "-" : " ") + wholeDigits(std::fabs(whole)) + " ", true);
 }
 
 void EmulatedConsole::clearScreen() {
