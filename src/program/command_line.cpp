@@ -66,7 +66,7 @@ constexpr Option kOptions[] = {
      true},
     {"--record", "", "record the game into FILE as it is played", nullptr, false, "FILE",
      [](CommandLine& line, std::string_view file) { line.record = file; }, true},
-    {"--replay", "", "play the recording FILE back (space, +, -, q steer it)", nullptr, false,
+    {"--replay", "", "play FILE back (space, +, -, arrows, Home, End, T, q)", nullptr, false,
      "FILE", [](CommandLine& line, std::string_view file) { line.replay = file; }, true},
     {"--verify", "", "check a playback with no display, say if it matches",
      [](CommandLine& line) { line.verify = true; }, false, "", nullptr, true},
@@ -113,12 +113,16 @@ constexpr std::string_view kKeptUsage = "[--no-keep] | --games";
 constexpr std::string_view kKeptReplayUsage =
     "[--replay-last | --replay-best | --replay-rank N] [--verify]";
 
-std::string usageLine(Features features) {
+// "usage: korvald [--help] ...": with `all`, every option this build knows, straight from
+// the table, so that the line a refused command line gets can leave none out; without, only
+// those the help's other usage lines do not group.
+std::string usageLine(Features features, bool all) {
   std::string line = "usage: korvald";
   for (const Option& option : kOptions) {
-    // The recording options have a usage line of their own (helpText).
-    if (!known(option, features) || option.recording) continue;
-    line += " [" + std::string(option.name) + "]";
+    if (!known(option, features) || (option.recording && !all)) continue;
+    line += " [" + std::string(option.name);
+    if (!option.value.empty()) line += " " + std::string(option.value);
+    line += "]";
   }
   return line;
 }
@@ -172,7 +176,7 @@ std::string versionText() {
 }
 
 std::string helpText(Features features) {
-  std::string text = usageLine(features) +
+  std::string text = usageLine(features, false) +
                      "\n"
                      "       korvald " +
                      std::string(kRecordingUsage) +
@@ -249,8 +253,7 @@ std::string helpText(Features features) {
 }
 
 std::string refusalText(const CommandLine& line, Features features) {
-  return "korvald: " + line.problem + "; " + usageLine(features) + " " +
-         std::string(kRecordingUsage);
+  return "korvald: " + line.problem + "; " + usageLine(features, true);
 }
 
 }  // namespace korvald

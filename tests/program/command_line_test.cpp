@@ -101,7 +101,8 @@ TEST(CommandLine, TheRefusalIsOneLineWithTheUsage) {
   const std::string text = refusalText(parseCommandLine(arguments));
   EXPECT_EQ(text,
             "korvald: unknown option '--bogus'; usage: korvald [--help] [--version] "
-            "[--record FILE] [--replay FILE [--verify]]");
+            "[--record FILE] [--replay FILE] [--verify] [--no-keep] [--games] [--replay-last] "
+            "[--replay-best] [--replay-rank N]");
 }
 
 TEST(CommandLine, TheHelpNamesEveryOptionKeyAndExitStatus) {
@@ -111,6 +112,13 @@ TEST(CommandLine, TheHelpNamesEveryOptionKeyAndExitStatus) {
        {"-h, --help", "-V, --version", "80x25", "  4, 6 ", "  P ", "  Q ", "Ctrl+C", "COLORTERM",
         "  0 ", "  1 ", "  2 ", "  5 ", "  70 ", "  130 ", "  128+n "}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
+  }
+  // --replay's own line names every key that steers a playback, not only the first few.
+  const std::size_t replay = help.find("\n      --replay FILE ");
+  ASSERT_NE(replay, std::string::npos);
+  const std::string replayLine = help.substr(replay + 1, help.find('\n', replay + 1) - replay - 1);
+  for (const char* key : {"space", "+", "-,", "arrows", "Home", "End", "T,", "q"}) {
+    EXPECT_NE(replayLine.find(key), std::string::npos) << key << " in " << replayLine;
   }
   EXPECT_EQ(help.back(), '\n');
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "program/command_line.h"
 #include "program/exit_status.h"
@@ -155,25 +156,72 @@ TEST(ExitStatusTexts, StatusZeroIncludesAClosedWindow) {
   EXPECT_NE(readmeZero.find("window was closed"), std::string::npos) << readmeZero;
 }
 
+// Each option of the help's list as the usage writes it, "--games" or "--replay FILE". The
+// list is made from the parser's own table, so it is every option the parser takes.
+std::vector<std::string> optionsOfTheHelp(Features features) {
+  const std::string help = helpText(features);
+  const std::size_t start = help.find("\nOptions:\n");
+  EXPECT_NE(start, std::string::npos);
+  std::istringstream lines(help.substr(start == std::string::npos ? help.size() : start + 10));
+  std::vector<std::string> options;
+  for (std::string line; std::getline(lines, line) && !line.empty();) {
+    const std::size_t name = line.find("--");
+    if (name == std::string::npos) continue;
+    // The name and its value end at the gap before the description.
+    options.push_back(line.substr(name, line.find("  ", name) - name));
+  }
+  EXPECT_GE(options.size(), 7u) << "the help's options were not found";
+  return options;
+}
+
 // The manual page's synopsis names every option the help of a window build lists.
 TEST(ExitStatusTexts, TheManualPagesSynopsisNamesEveryOptionOfTheHelp) {
   const std::string synopsis =
       section(readSource("data/korvald.6.in"), ".SH SYNOPSIS", ".SH DESCRIPTION");
   ASSERT_FALSE(synopsis.empty());
-  const std::string help = helpText(Features{true});
-  std::istringstream lines(help.substr(help.find("\nOptions:\n") + 1));
-  int options = 0;
-  for (std::string line; std::getline(lines, line) && !line.empty();) {
-    const std::size_t name = line.find("--");
-    if (name == std::string::npos) continue;
-    const std::string option = line.substr(name + 2, line.find(' ', name) - name - 2);
+  for (const std::string& option : optionsOfTheHelp(Features{true})) {
     // The page writes each hyphen of an option as a minus sign: --no-keep as \-\-no\-keep.
     std::string written;
-    for (const char c : option) written += c == '-' ? std::string("\\-") : std::string(1, c);
-    EXPECT_NE(synopsis.find("\\-\\-" + written), std::string::npos) << "--" << option;
-    ++options;
+    for (const char c : option.substr(0, option.find(' '))) {
+      written += c == '-' ? std::string("\\-") : std::string(1, c);
+    }
+    EXPECT_NE(synopsis.find(written), std::string::npos) << option;
   }
-  EXPECT_GE(options, 7) << "the help's options were not found";
+}
+
+// Whether `text` names `option` whole: "--replay" in "[--replay FILE]", not in "--replay-last".
+bool namesWhole(const std::string& text, const std::string& option) {
+  for (std::size_t at = text.find(option); at != std::string::npos;
+       at = text.find(option, at + 1)) {
+    const std::size_t after = at + option.size();
+    if (after == text.size() || text[after] == ' ' || text[after] == ']' || text[after] == '\n') {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The usage lines, the help's and the one a refused command line gets, name every option the
+// parser takes, each with its value.
+TEST(ExitStatusTexts, TheUsageLinesNameEveryOptionTheParserTakes) {
+  for (const Features features : {Features{false}, Features{true}}) {
+    SCOPED_TRACE(features.window ? "with the window" : "without the window");
+    const std::string help = helpText(features);
+    const std::string helpsUsage = help.substr(0, help.find("\n\n"));
+    const std::vector<std::string_view> bogus = {"--bogus"};
+    const std::string refusal = refusalText(parseCommandLine(bogus, features), features);
+    for (const std::string& option : optionsOfTheHelp(features)) {
+      // The help's list and the parser agree: each option in it is one the parser knows.
+      std::vector<std::string_view> arguments = {option};
+      if (const std::size_t space = option.find(' '); space != std::string::npos) {
+        arguments = {std::string_view(option).substr(0, space),
+                     std::string_view(option).substr(space + 1)};
+      }
+      EXPECT_FALSE(parseCommandLine(arguments, features).problem.starts_with("unknown")) << option;
+      EXPECT_TRUE(namesWhole(helpsUsage, option)) << option << " in\n" << helpsUsage;
+      EXPECT_TRUE(namesWhole(refusal, option)) << option << " in\n" << refusal;
+    }
+  }
 }
 
 }  // namespace
