@@ -18,6 +18,19 @@ namespace korvald {
 namespace {
 
 constexpr std::string_view kHideCursor = "\x1b[?25l";
+// What a frame turns on and off again: synchronized output, and automatic wrapping off.
+constexpr std::string_view kBeginSynchronized = "\x1b[?2026h";
+constexpr std::string_view kEndSynchronized = "\x1b[?2026l";
+constexpr std::string_view kNoWrap = "\x1b[?7l";
+constexpr std::string_view kWrap = "\x1b[?7h";
+
+// Whether the last of `on` and `off` in `bytes` is `on`; `was` when neither is there.
+bool lastIs(std::string_view bytes, std::string_view on, std::string_view off, bool was) {
+  const std::size_t onAt = bytes.rfind(on);
+  const std::size_t offAt = bytes.rfind(off);
+  if (onAt == std::string_view::npos && offAt == std::string_view::npos) return was;
+  return offAt == std::string_view::npos || (onAt != std::string_view::npos && onAt > offAt);
+}
 
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
 
@@ -154,9 +167,13 @@ void PosixTerminal::enterRawMode() {
 }
 
 void PosixTerminal::leaveRawMode() {
-  // Synchronized output over, default colours, the cursor, and the ASCII set, whatever an
-  // unfinished frame left.
-  std::string out = "\x1b[?2026l\x1b[0m\x1b(B\x1b[?25h" + leaving_;
+  // Default colours, the cursor, and the ASCII set, whatever an unfinished frame left;
+  // synchronized output ended and wrapping on again only where a frame cut short left them
+  // so (a terminal warns of an end with no beginning).
+  std::string out;
+  if (framing_.synchronized) out += kEndSynchronized;
+  if (framing_.noWrap) out += kWrap;
+  out += "\x1b[0m\x1b(B\x1b[?25h" + leaving_;
   if (pictureRows_ > 0) {
     // The shell goes on below the picture. A line feed from its last row would scroll its
     // first row away on a terminal no taller than the picture, so the cursor is placed
@@ -167,7 +184,15 @@ void PosixTerminal::leaveRawMode() {
     out += std::to_string(rows > pictureRows_ || rows == 0 ? pictureRows_ + 1 : pictureRows_);
     out += 'H';
   }
-  if (!write(out) && endingDeadline_ >= 0) writeOverStall(out);
+  if (!write(out) && endingDeadline_ >= 0) {
+    // The flush drops frames the terminal has taken only in part: whatever a frame ever
+    // turned on may be left on.
+    std::string closing;
+    if (framing_.everSynchronized) closing += kEndSynchronized;
+    if (framing_.everNoWrap) closing += kWrap;
+    writeOverStall(closing + out);
+    framing_ = Framing{};
+  }
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
   ::fcntl(STDOUT_FILENO, F_SETFL, savedStatusFlags_);
 }
@@ -247,10 +272,19 @@ void PosixTerminal::ending() {
 bool PosixTerminal::write(std::string_view bytes) {
   // A terminal that takes nothing now is waited for; any other failure means the terminal
   // is gone, and there is no one left to show anything to.
-  while (!writeAtOnce(bytes)) {
-    if (errno != EAGAIN || !waitUntilWritable()) return false;
-  }
-  return true;
+  std::string_view left = bytes;
+  bool all = true;
+  while (all && !writeAtOnce(left)) all = errno == EAGAIN && waitUntilWritable();
+  noteTaken(bytes.substr(0, bytes.size() - left.size()));
+  return all;
+}
+
+void PosixTerminal::noteTaken(std::string_view taken) {
+  framing_.synchronized =
+      lastIs(taken, kBeginSynchronized, kEndSynchronized, framing_.synchronized);
+  framing_.noWrap = lastIs(taken, kNoWrap, kWrap, framing_.noWrap);
+  framing_.everSynchronized = framing_.everSynchronized || framing_.synchronized;
+  framing_.everNoWrap = framing_.everNoWrap || framing_.noWrap;
 }
 
 void PosixTerminal::writeOverStall(std::string_view bytes) {

@@ -93,6 +93,8 @@ class PosixTerminal {
   // Writes what the terminal takes without waiting, removing it from `bytes`; true when
   // all went (else errno says why).
   static bool writeAtOnce(std::string_view& bytes);
+  // Follows what the bytes the terminal took leave turned on.
+  void noteTaken(std::string_view taken);
   // Moves the signal numbers in the pipe to pending_.
   void drainSignals();
   void installHandlers();
@@ -112,6 +114,15 @@ class PosixTerminal {
   int pipeRead_ = -1;
   int pipeWrite_ = -1;
   int waitSet_ = -1;  // the epoll set of standard input and the pipe; -1: poll() them
+  // What the bytes taken so far leave on: synchronized output begun and not ended, and
+  // wrapping turned off and not on again (a frame cut short); and whether they ever were.
+  struct Framing {
+    bool synchronized = false;
+    bool noWrap = false;
+    bool everSynchronized = false;
+    bool everNoWrap = false;
+  };
+  Framing framing_;
   int pictureRows_ = 0;
   std::string leaving_;
   std::string reentering_;

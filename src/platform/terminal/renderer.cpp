@@ -15,6 +15,9 @@ constexpr std::string_view kEndSynchronized = "\x1b[?2026l";
 constexpr std::string_view kClear = "\x1b[0m\x1b[H\x1b[2J";
 constexpr std::string_view kLineDrawingSet = "\x1b(0";
 constexpr std::string_view kAsciiSet = "\x1b(B";
+// Automatic wrapping off and on again.
+constexpr std::string_view kNoWrap = "\x1b[?7l";
+constexpr std::string_view kWrap = "\x1b[?7h";
 
 // The ANSI colour of each VGA colour 0..7: VGA counts blue, green, red as bits 0, 1, 2,
 // ANSI the other way round.
@@ -27,15 +30,14 @@ bool isBlank(std::uint8_t code) {
 
 constexpr std::uint8_t kFullBlock = 0xDB;
 
-// A cell as it is sent: two cells that look alike compare equal. A full block that does
-// not blink goes as a blank in its foreground colour: some terminals (xterm with a TrueType
-// font) leave a seam at the foot of U+2588, while every terminal fills a blank's background
-// whole. The 7-bit stand-in for the block is '#', which has no seam to mend.
-Cell visible(const Cell& cell, Charset charset) {
+// A cell as it is sent: two cells that look alike compare equal. A full block that does not
+// blink goes as a blank in its foreground colour, whatever the character set: some
+// terminals (xterm with a TrueType font) leave a seam at the foot of U+2588, every terminal
+// fills a blank's background whole, and a 7-bit terminal would otherwise show the title's
+// background and the playfield's solid parts as fields of its stand-in, '#'.
+Cell visible(const Cell& cell) {
   if (isBlank(cell.code)) return Cell{' ', 0, cell.background, false};
-  if (cell.code == kFullBlock && !cell.blink && charset == Charset::Utf8) {
-    return Cell{' ', 0, cell.foreground, false};
-  }
+  if (cell.code == kFullBlock && !cell.blink) return Cell{' ', 0, cell.foreground, false};
   return cell;
 }
 
@@ -103,11 +105,17 @@ void Renderer::appendFrame(const Screen& screen, std::string& out) {
     if (!full && std::memcmp(cells, last, kRowBytes) == 0) continue;
     std::memcpy(last, cells, kRowBytes);
     for (int column = 1; column <= Screen::kColumns; ++column) {
-      const Cell wanted = visible(screen.cell(row, column), charset_);
+      const Cell wanted = visible(screen.cell(row, column));
       Cell& shown = shown_[index(row, column)];
       if (!full && wanted == shown) continue;
       moveTo(out, row, column);
+      // In a terminal no larger than the screen, this is the terminal's last cell too: one
+      // that wraps as soon as it is written would scroll the whole picture up a row.
+      const bool lastCell = row == Screen::kRows && column == Screen::kColumns && rowOffset_ == 0 &&
+                            columnOffset_ == 0;
+      if (lastCell) out += kNoWrap;
       writeCell(out, wanted);
+      if (lastCell) out += kWrap;
       shown = wanted;
       if (column < Screen::kColumns) {
         column_ = column + 1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -22,9 +23,17 @@ class ModelTerminal {
     bool lineDrawing = false;
   };
 
+  // Where the cursor goes once a glyph is written in the last column. Most terminals leave
+  // it there and wrap only when the next glyph comes (a move in between undoes the wrap);
+  // some wrap at once. Either way the last row scrolls up when the cursor wraps off it.
+  enum class Wrap { Deferred, Eager };
+
   // A terminal of 80x25 unless said otherwise.
-  explicit ModelTerminal(int rows = 25, int columns = 80)
-      : cells_(static_cast<std::size_t>(rows * columns)), rows_(rows), columns_(columns) {}
+  explicit ModelTerminal(int rows = 25, int columns = 80, Wrap wrap = Wrap::Deferred)
+      : cells_(static_cast<std::size_t>(rows * columns)),
+        rows_(rows),
+        columns_(columns),
+        wrap_(wrap) {}
 
   // A terminal that takes 7-bit bytes only, with the DEC line-drawing set.
   static ModelTerminal sevenBit() {
@@ -32,8 +41,9 @@ class ModelTerminal {
     terminal.sevenBit_ = true;
     return terminal;
   }
-  // After each frame the terminal is back in its ASCII set.
+  // After each frame the terminal is back in its ASCII set, and wraps as it did.
   bool inLineDrawing() const { return lineDrawing_; }
+  bool wraps() const { return autowrap_; }
 
   void apply(std::string_view bytes) {
     std::size_t pos = 0;
@@ -58,11 +68,7 @@ class ModelTerminal {
       ASSERT_GE(byte, 0x20) << "control byte in a frame";
       if (sevenBit_) {
         ASSERT_LT(byte, 0x80) << "8-bit byte for a 7-bit terminal";
-        ASSERT_TRUE(row_ >= 1 && row_ <= rows_) << "written off the terminal";
-        ASSERT_LE(column_, columns_) << "written past the last column";
-        at(row_, column_) = {static_cast<std::uint8_t>(byte), foreground_, background_, blink_,
-                             lineDrawing_};
-        ++column_;
+        put({static_cast<std::uint8_t>(byte), foreground_, background_, blink_, lineDrawing_});
         ++pos;
         continue;
       }
@@ -73,10 +79,7 @@ class ModelTerminal {
       for (++pos; extra > 0; --extra, ++pos) point = (point << 6) | (bytes[pos] & 0x3F);
       const auto code = cp437::fromUnicode(point);
       ASSERT_TRUE(code.has_value()) << "glyph without a CP437 code";
-      ASSERT_TRUE(row_ >= 1 && row_ <= rows_) << "written off the terminal";
-      ASSERT_LE(column_, columns_) << "written past the last column";
-      at(row_, column_) = {*code, foreground_, background_, blink_};
-      ++column_;
+      put({*code, foreground_, background_, blink_});
     }
   }
 
@@ -137,23 +140,59 @@ class ModelTerminal {
     return 0;
   }
 
+  // Writes a glyph where the cursor is and moves the cursor on, wrapping as the terminal does.
+  void put(const Glyph& glyph) {
+    if (wrapPending_) newLine();
+    ASSERT_TRUE(row_ >= 1 && row_ <= rows_ && column_ >= 1 && column_ <= columns_)
+        << "written off the terminal";
+    at(row_, column_) = glyph;
+    if (column_ < columns_) {
+      ++column_;
+    } else if (!autowrap_) {
+      // The cursor stays in the last column, and the next glyph goes there too.
+    } else if (wrap_ == Wrap::Eager) {
+      newLine();
+    } else {
+      wrapPending_ = true;
+    }
+  }
+  void newLine() {
+    wrapPending_ = false;
+    column_ = 1;
+    if (row_ < rows_) {
+      ++row_;
+      return;
+    }
+    // Off the last row: everything goes up a row.
+    cells_.erase(cells_.begin(), cells_.begin() + columns_);
+    cells_.resize(cells_.size() + static_cast<std::size_t>(columns_),
+                  Glyph{' ', foreground_, background_, false});
+  }
+
   void control(std::string_view params, char final) {
     if (params == "?2026") return;
+    if (params == "?7") {
+      ASSERT_TRUE(final == 'h' || final == 'l');
+      autowrap_ = final == 'h';
+      return;
+    }
     const auto n = numbers(params);
     const int first = n[0] == -1 ? 1 : n[0];
+    // Every move stays on the terminal, and a wrap that has not happened yet never will.
+    if (final == 'H' || final == 'C' || final == 'B' || final == 'G') wrapPending_ = false;
     switch (final) {
       case 'H':
-        row_ = first;
-        column_ = n.size() > 1 && n[1] != -1 ? n[1] : 1;
+        row_ = std::min(first, rows_);
+        column_ = std::min(n.size() > 1 && n[1] != -1 ? n[1] : 1, columns_);
         return;
       case 'C':
-        column_ += first;
+        column_ = std::min(column_ + first, columns_);
         return;
       case 'B':
-        row_ += first;
+        row_ = std::min(row_ + first, rows_);
         return;
       case 'G':
-        column_ = first;
+        column_ = std::min(first, columns_);
         return;
       case 'J':
         ASSERT_EQ(n[0], 2);
@@ -195,6 +234,9 @@ class ModelTerminal {
   std::vector<Glyph> cells_;
   int rows_;
   int columns_;
+  Wrap wrap_;
+  bool wrapPending_ = false;
+  bool autowrap_ = true;
   int row_ = 1;
   int column_ = 1;
   int foreground_ = -1;
@@ -238,11 +280,11 @@ void expectShows(const ModelTerminal& terminal, const Screen& screen, const char
 }
 
 // On a 7-bit terminal: the colours and blinking as the screen has them, and each glyph as
-// its stand-in.
+// its stand-in; a full block that does not blink is a blank of its colour, as in UTF-8.
 void expectShowsInSevenBits(const ModelTerminal& terminal, const Screen& screen) {
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      const Cell wanted = blanked(screen.cell(row, column));
+      const Cell wanted = looks(screen.cell(row, column));
       const Cell seen = terminal.seen(row, column);
       const auto& glyph = terminal.glyph(row, column);
       const cp437::SevenBitGlyph standIn = cp437::toSevenBit(wanted.code);
@@ -363,17 +405,17 @@ TEST(Renderer, ASevenBitTerminalGetsLineDrawingAndAsciiStandIns) {
   const std::string first = renderer.frame(screen);
   EXPECT_NE(first.find("\x1b[2J\x1b(B"), std::string::npos) << "the ASCII set chosen at once";
   screen.locate(5, 10);
-  screen.print("\xc9\xcd\xbb\x82\xdb", false);  // ╔═╗ é █
-  // The box in the line-drawing set, the rest as ASCII, and the ASCII set at the end.
-  EXPECT_EQ(renderer.frame(screen), wrapped("\x1b[5;10H\x1b[37m\x1b(0lqk\x1b(Be#"));
+  screen.print("\xc9\xcd\xbb\x82", false);  // ╔═╗ é
+  // The box in the line-drawing set, then ASCII.
+  EXPECT_EQ(renderer.frame(screen), wrapped("\x1b[5;10H\x1b[37m\x1b(0lqk\x1b(Be"));
   screen.locate(6, 10);
   screen.print("\xb1", false);  // ▒ ends a frame in the line-drawing set: back to ASCII
   EXPECT_EQ(renderer.frame(screen), wrapped("\x1b[6;10H\x1b(0a\x1b(B"));
 }
 
 // A full block that does not blink goes as a blank of its colour (bright colours as
-// bright backgrounds), so that no terminal draws a seam under a row of them; a blinking
-// one stays a glyph, and a 7-bit terminal keeps its stand-in.
+// bright backgrounds), so that no terminal draws a seam under a row of them and a 7-bit
+// terminal shows no field of '#'; a blinking one stays a glyph (its stand-in in 7 bits).
 TEST(Renderer, AFullBlockIsSentAsABlankOfItsColourUnlessItBlinks) {
   struct Case {
     const char* name;
@@ -388,7 +430,10 @@ TEST(Renderer, AFullBlockIsSentAsABlankOfItsColourUnlessItBlinks) {
       {"24-bit", ColorMode::TrueColor, Charset::Utf8, 14, "\x1b[5;10H\x1b[48;2;255;255;85m "},
       {"blinking", ColorMode::Ansi16, Charset::Utf8, 14 + 16,
        "\x1b[5;10H\x1b[93;44;5m\xe2\x96\x88"},
-      {"7-bit", ColorMode::Ansi16, Charset::SevenBit, 14, "\x1b[5;10H\x1b[93;44m#"},
+      {"7-bit", ColorMode::Ansi16, Charset::SevenBit, 14, "\x1b[5;10H\x1b[103m "},
+      {"7-bit, 24-bit", ColorMode::TrueColor, Charset::SevenBit, 4,
+       "\x1b[5;10H\x1b[48;2;170;0;0m "},
+      {"7-bit blinking", ColorMode::Ansi16, Charset::SevenBit, 14 + 16, "\x1b[5;10H\x1b[93;44;5m#"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -430,43 +475,81 @@ TEST(Renderer, BlocksAmidGlyphsKeepTheColoursInStep) {
   EXPECT_EQ(terminal.glyph(5, 11).background, 14);
 }
 
-// Random drawing, frame after frame, in both colour modes and with the screen in the
-// corner or in the middle of a larger terminal (120x40, and one so wide its columns take
-// three digits): the model terminal must always show what the screen holds, where it goes.
+// Cells in the last column, one under the other, and the last cell of all: after each the
+// cursor is wherever the terminal's wrap put it, at once or not, on the screen's last row
+// or below it, and the next cell still lands on its own row.
+TEST(Renderer, CellsAfterTheLastColumnLandOnTheirRowsHoweverTheTerminalWraps) {
+  using Wrap = ModelTerminal::Wrap;
+  for (const Wrap wrap : {Wrap::Deferred, Wrap::Eager}) {
+    for (const int rowOffset : {0, 7}) {
+      SCOPED_TRACE(std::string(wrap == Wrap::Eager ? "eager" : "deferred") + " wrap, " +
+                   std::to_string(rowOffset) + " rows down");
+      Screen screen;
+      Renderer renderer;
+      renderer.setOffset(rowOffset, 0);
+      ModelTerminal terminal(25 + 2 * rowOffset, 80, wrap);
+      terminal.apply(renderer.frame(screen));
+      expectShows(terminal, screen, "first frame", rowOffset);
+      screen.setColor(14, 1);
+      for (const int row : {5, 6, 8, 24, 25}) {
+        screen.locate(row, 80);
+        screen.print("x", false);
+      }
+      screen.locate(9, 1);
+      screen.print("y", false);
+      terminal.apply(renderer.frame(screen));
+      expectShows(terminal, screen, "the last column", rowOffset);
+      screen.setColor(2, 4);
+      screen.clear();  // every cell again, the last one last
+      terminal.apply(renderer.frame(screen));
+      expectShows(terminal, screen, "every cell", rowOffset);
+      EXPECT_TRUE(terminal.wraps());
+    }
+  }
+}
+
+// Random drawing, frame after frame, in both colour modes, in terminals that wrap at once
+// or later, and with the screen in the corner or in the middle of a larger terminal (120x40,
+// and one so wide its columns take three digits; one as narrow as the screen): the model
+// terminal must always show what the screen holds, where it goes.
 TEST(Renderer, RandomChangesKeepTheTerminalInStepWithTheScreen) {
   struct Offset {
     int rows, columns;
   };
-  for (const ColorMode mode : {ColorMode::Ansi16, ColorMode::TrueColor}) {
-    for (const Offset offset : {Offset{0, 0}, Offset{7, 20}, Offset{3, 100}}) {
-      SCOPED_TRACE(std::to_string(offset.rows) + "," + std::to_string(offset.columns));
-      std::mt19937 random(7);
-      Screen screen;
-      screen.setTextWindow(1, 25);
-      Renderer renderer(mode);
-      renderer.setOffset(offset.rows, offset.columns);
-      ModelTerminal terminal(25 + 2 * offset.rows, 80 + 2 * offset.columns);
-      for (int frame = 0; frame < 300; ++frame) {
-        const int changes = static_cast<int>(random() % 8);
-        for (int n = 0; n < changes; ++n) {
-          screen.setColor(static_cast<int>(random() % 32), static_cast<int>(random() % 16));
-          if (random() % 40 == 0) {
-            screen.clear();
-            continue;
+  using Wrap = ModelTerminal::Wrap;
+  for (const Wrap wrap : {Wrap::Deferred, Wrap::Eager}) {
+    for (const ColorMode mode : {ColorMode::Ansi16, ColorMode::TrueColor}) {
+      for (const Offset offset : {Offset{0, 0}, Offset{7, 0}, Offset{7, 20}, Offset{3, 100}}) {
+        SCOPED_TRACE(std::to_string(offset.rows) + "," + std::to_string(offset.columns) +
+                     (wrap == Wrap::Eager ? ", eager wrap" : ""));
+        std::mt19937 random(7);
+        Screen screen;
+        screen.setTextWindow(1, 25);
+        Renderer renderer(mode);
+        renderer.setOffset(offset.rows, offset.columns);
+        ModelTerminal terminal(25 + 2 * offset.rows, 80 + 2 * offset.columns, wrap);
+        for (int frame = 0; frame < 300; ++frame) {
+          const int changes = static_cast<int>(random() % 8);
+          for (int n = 0; n < changes; ++n) {
+            screen.setColor(static_cast<int>(random() % 32), static_cast<int>(random() % 16));
+            if (random() % 40 == 0) {
+              screen.clear();
+              continue;
+            }
+            screen.locate(static_cast<int>(1 + random() % 25), static_cast<int>(1 + random() % 80));
+            std::string text(random() % 12, ' ');
+            // Full blocks often, as the title and the playfield have them.
+            for (char& c : text) {
+              c = static_cast<char>(random() % 3 == 0   ? ' '
+                                    : random() % 4 == 0 ? 0xDB
+                                                        : random() % 256);
+            }
+            screen.print(text, random() % 2 == 0);
           }
-          screen.locate(static_cast<int>(1 + random() % 25), static_cast<int>(1 + random() % 80));
-          std::string text(random() % 12, ' ');
-          // Full blocks often, as the title and the playfield have them.
-          for (char& c : text) {
-            c = static_cast<char>(random() % 3 == 0   ? ' '
-                                  : random() % 4 == 0 ? 0xDB
-                                                      : random() % 256);
-          }
-          screen.print(text, random() % 2 == 0);
+          terminal.apply(renderer.frame(screen));
+          expectShows(terminal, screen, "random frame", offset.rows, offset.columns);
+          if (testing::Test::HasFatalFailure()) return;
         }
-        terminal.apply(renderer.frame(screen));
-        expectShows(terminal, screen, "random frame", offset.rows, offset.columns);
-        if (testing::Test::HasFatalFailure()) return;
       }
     }
   }
