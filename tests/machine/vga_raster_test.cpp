@@ -22,12 +22,13 @@ constexpr int kYellow = 14;
 constexpr int kBlue = 1;
 
 // The picture of one cell drawn in yellow on blue, as rows of '#' and '.'.
-Rows cellPicture(std::uint8_t code, bool blink = false, bool blinkShown = true) {
+Rows cellPicture(std::uint8_t code, bool blink = false, bool blinkShown = true,
+                 const VgaFont& font = kVgaRomFont) {
   Screen screen;
   screen.setColor(kYellow + (blink ? 16 : 0), kBlue);
   screen.locate(3, 5);
   screen.print(std::string(1, static_cast<char>(code)), false);
-  const std::vector<std::uint32_t> pixels = rasterize(screen, blinkShown, kVgaRomFont);
+  const std::vector<std::uint32_t> pixels = rasterize(screen, blinkShown, font);
   Rows rows;
   for (int y = 0; y < vga::kCellHeight; ++y) {
     std::string row;
@@ -80,6 +81,23 @@ TEST(VgaRaster, LineGlyphsRunIntoTheNinthColumnAndOthersDoNot) {
     shade.push_back("#.#.#.#..");
   }
   EXPECT_EQ(cellPicture(0xB1), shade);
+  // The upper half block, the bomb's glyph, is whole across its nine columns.
+  Rows upper = kBlank;
+  for (int y = 0; y < 7; ++y) upper[static_cast<std::size_t>(y)] = "#########";
+  EXPECT_EQ(cellPicture(0xDF), upper) << "upper half block";
+}
+
+// With a font whose every glyph is its eighth column alone, the ninth column repeats it
+// exactly for 0xC0..0xDF: both ends of the range and the codes just outside it.
+TEST(VgaRaster, OnlyTheCodesC0ToDFRepeatTheirEighthColumn) {
+  VgaFont eighthColumn{};
+  eighthColumn.fill(0x01);
+  const Rows repeated(16, ".......##");
+  const Rows notRepeated(16, ".......#.");
+  EXPECT_EQ(cellPicture(0xBF, false, true, eighthColumn), notRepeated) << "0xBF";
+  EXPECT_EQ(cellPicture(0xC0, false, true, eighthColumn), repeated) << "0xC0";
+  EXPECT_EQ(cellPicture(0xDF, false, true, eighthColumn), repeated) << "0xDF";
+  EXPECT_EQ(cellPicture(0xE0, false, true, eighthColumn), notRepeated) << "0xE0";
 }
 
 TEST(VgaRaster, ABlinkingGlyphShowsInOnePhaseAndOnlyItsBackgroundInTheOther) {
