@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <variant>
 
@@ -17,6 +18,26 @@ const std::string& version() {
   return ours;
 }
 
+// A check gives the browser its turn every few milliseconds, so that the page never freezes
+// however long a recording takes to check.
+class TakingTurns final : public QuietHost {
+ public:
+  void wait(std::int64_t, std::vector<HostEvent>&) override {
+    if (page::monotonicMilliseconds() - lastTurn_ < kMillisecondsBetweenTurns) return;
+    page::sleep(0);
+    lastTurn_ = page::monotonicMilliseconds();
+  }
+
+ private:
+  static constexpr double kMillisecondsBetweenTurns = 10;
+  double lastTurn_ = page::monotonicMilliseconds();
+};
+
+bool verifies(const Recording& recording) {
+  TakingTurns host;
+  return verify(recording, host).matches;
+}
+
 }  // namespace
 
 PageGames::PageGames() : tab_(page::pageNumber()) {}
@@ -24,6 +45,21 @@ PageGames::PageGames() : tab_(page::pageNumber()) {}
 bool PageGames::showIfRead() {
   if (!shown_ && page::keptGamesRead()) show();
   return shown_;
+}
+
+bool PageGames::doneNow() {
+  if (!showIfRead()) return false;
+  if (unchecked_.empty()) return true;
+  const std::string name = unchecked_.back();
+  unchecked_.pop_back();
+  ListedGame* game = find(name);
+  // Gone meanwhile (removed from the list, or let go by the rules), or damaged: no check.
+  if (game != nullptr && game->game.recording != nullptr) {
+    game->verifies = verifies(*game->game.recording);
+    page::markChecked(name, version(), game->verifies);
+  }
+  show();
+  return unchecked_.empty();
 }
 
 void PageGames::show() {
@@ -46,7 +82,9 @@ void PageGames::show() {
             [](const ListedGame& a, const ListedGame& b) { return ranksBefore(a.game, b.game); });
   std::string rows;
   for (const ListedGame& game : rankedGames) {
-    const GameCells cells = cellsOf(game);
+    GameCells cells = cellsOf(game);
+    if (std::find(unchecked_.begin(), unchecked_.end(), game.game.name) != unchecked_.end())
+      cells.check = "checking";
     rows += game.game.name + "\t" + (game.game.facts ? "1" : "0");
     for (const std::string* cell : {&cells.points, &cells.level, &cells.lives, &cells.time,
                                     &cells.ended, &cells.problem, &cells.check}) {
@@ -61,10 +99,10 @@ std::string PageGames::keep(const Recording& recording, const Bytes& bytes) {
   const GameFacts facts = factsOf(recording);
   const std::string best =
       facts.ended && beatsTheBest(facts, storedGames()) ? newBestText(facts) : "";
-  const bool verifies = verify(recording).matches;
+  const bool verified = verifies(recording);
   const auto milliseconds = static_cast<std::int64_t>(page::unixMilliseconds());
   for (int tries = 0; tries < 100; ++tries) {
-    if (page::keep(ownName(milliseconds, tab_, ++serial_), bytes, version(), verifies)) break;
+    if (page::keep(ownName(milliseconds, tab_, ++serial_), bytes, version(), verified)) break;
   }
   show();
   return best;
@@ -91,12 +129,10 @@ ListedGame PageGames::read(std::string name) {
     if (why.starts_with(name + ": ")) why.erase(0, name.size() + 2);
     return {{std::move(name), std::nullopt, std::move(why)}, false};
   }
-  const Recording& game = std::get<Recording>(recording);
-  if (kept.checkedBy != version()) {
-    kept.verifies = verify(game).matches;
-    page::markChecked(name, version(), kept.verifies);
-  }
-  return {{std::move(name), factsOf(game), ""}, kept.verifies};
+  auto game = std::make_shared<const Recording>(std::move(std::get<Recording>(recording)));
+  if (kept.checkedBy != version()) unchecked_.push_back(name);
+  const GameFacts facts = factsOf(*game);
+  return {{std::move(name), facts, "", std::move(game)}, kept.verifies};
 }
 
 }  // namespace korvald

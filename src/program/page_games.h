@@ -16,12 +16,15 @@ class PageGames final : public PendingWork {
  public:
   PageGames();
 
-  // Brings the list up to what the page keeps: reads the games not read yet, checks those
-  // another version checked last, removes the ones the rules let go, and shows the rest.
+  // Brings the list up to what the page keeps: reads the games not read yet, removes the
+  // ones the rules let go, and shows the rest; those another version checked last (or none)
+  // are listed as being checked.
   void show();
   // Shows them once the page has read them (never waits): true once shown.
   bool showIfRead();
-  bool doneNow() override { return showIfRead(); }
+  // Shows them once read, then checks one of those waiting for a check at each call, so that
+  // the game plays on between checks: true once all are checked.
+  bool doneNow() override;
   // Keeps a game that has ended (or was interrupted), its recording and the recording's
   // bytes: "A new best: ..." when it beats every game kept, else "". The page must have read
   // its games (page::waitForKeptGames()).
@@ -31,6 +34,9 @@ class PageGames final : public PendingWork {
   ListedGame* find(const std::string& name);
   std::vector<StoredGame> storedGames() const;
   ListedGame read(std::string name);
+
+  // The games read that wait for a check by this version.
+  std::vector<std::string> unchecked_;
 
   long tab_;  // this page's number among the pages that keep games in the same browser
   unsigned serial_ = 0;

@@ -244,19 +244,6 @@ Ending playAt(Host& host, const Session& session, int speed) {
   }
 }
 
-// The machine alone: nothing shown, no keys, no time passing, so that a playback runs as
-// fast as the CPU goes. Its one frame a second only keeps the console's visits short: the
-// game does not depend on when frames come.
-class NoDisplay final : public Host {
- public:
-  int framesPerSecond() const override { return 1; }
-  bool present(const Screen&) override { return false; }
-  void wait(std::int64_t, std::vector<HostEvent>&) override {}
-  void soundTone(int, int) override {}
-  std::int64_t monotonicNanoseconds() override { return 0; }
-  double localSecondsSinceMidnight() override { return 0; }
-};
-
 }  // namespace
 
 std::string playedTimeText(std::int64_t nanoseconds) {
@@ -295,7 +282,11 @@ Ending playSession(Host& host, const Session& session) {
 }
 
 VerifyResult verify(const Recording& recording) {
-  NoDisplay host;
+  QuietHost host;
+  return verify(recording, host);
+}
+
+VerifyResult verify(const Recording& recording, Host& host) {
   VerifyResult result;
   Session session;
   session.playback = &recording;

@@ -70,10 +70,25 @@ struct Session {
 // or the host set the game aside (then the recording stays an interrupted one).
 Ending playSession(Host& host, const Session& session);
 
-// Plays the recording as playSession plays it back, on a host with no display, as fast as
-// the machine goes, and compares it with what was recorded: its checkpoints' screens as
-// they come, then its ending, clock reads and keys.
+// The machine alone, as a check plays a recording: nothing shown, no keys, no time
+// passing, so that a playback runs as fast as the CPU goes. Its one frame a second only
+// keeps the console's visits short: the game does not depend on when frames come. A check
+// that must give others a turn now and then (the page's) does so in wait().
+class QuietHost : public Host {
+ public:
+  int framesPerSecond() const override { return 1; }
+  bool present(const Screen&) override { return false; }
+  void wait(std::int64_t, std::vector<HostEvent>&) override {}
+  void soundTone(int, int) override {}
+  std::int64_t monotonicNanoseconds() override { return 0; }
+  double localSecondsSinceMidnight() override { return 0; }
+};
+
+// Plays the recording as playSession plays it back, on a quiet host, as fast as the
+// machine goes, and compares it with what was recorded: its checkpoints' screens as they
+// come, then its ending, clock reads and keys. `host` is a QuietHost, or one of its kind.
 VerifyResult verify(const Recording& recording);
+VerifyResult verify(const Recording& recording, Host& host);
 
 // What the player's keys mean to a playback: space pauses and goes on, + and - change the
 // speed, Left and Right jump ten seconds back and on, Home and End go to the start and the

@@ -541,33 +541,43 @@ function nativeProblem(bytes) {
 // The recording again with another format version, other machine costs or another last
 // screen (its checksum's last byte changed), every checksum of the file made right, so that
 // only the changed field is wrong.
-function rebuilt(bytes, { version = null, costs = null, lastScreen = false, keysOnly = 0 }) {
-  let at = 4;
-  const varint = () => {
+const encoded = (value) => {
+  const out = [];
+  for (; value >= 128; value = Math.floor(value / 128)) out.push((value % 128) | 128);
+  out.push(value);
+  return out;
+};
+const crc = (data) => {
+  const out = Buffer.alloc(4);
+  out.writeUInt32LE(zlib.crc32(data));
+  return out;
+};
+// A recording's header, its fields, and where its blocks start (`at`); `varint` reads on
+// from there.
+function headerOf(bytes) {
+  const read = { at: 4 };
+  read.varint = () => {
     let value = 0;
     for (let shift = 0; ; shift += 7) {
-      const byte = bytes[at++];
+      const byte = bytes[read.at++];
       value += (byte & 127) * 2 ** shift;
       if (byte < 128) return value;
     }
   };
-  const encoded = (value) => {
-    const out = [];
-    for (; value >= 128; value = Math.floor(value / 128)) out.push((value % 128) | 128);
-    out.push(value);
-    return out;
-  };
-  const crc = (data) => {
-    const out = Buffer.alloc(4);
-    out.writeUInt32LE(zlib.crc32(data));
-    return out;
-  };
-  const oldVersion = varint();
-  const programLength = varint();
-  const program = bytes.subarray(at, at + programLength);
-  at += programLength;
-  const oldCosts = [varint(), varint(), varint()];
-  at += 4;
+  read.version = read.varint();
+  const programLength = read.varint();
+  read.program = bytes.subarray(read.at, read.at + programLength);
+  read.at += programLength;
+  read.costs = [read.varint(), read.varint(), read.varint()];
+  read.at += 4;
+  read.header = bytes.subarray(0, read.at);
+  return read;
+}
+
+function rebuilt(bytes, { version = null, costs = null, lastScreen = false, keysOnly = 0 }) {
+  const read = headerOf(bytes);
+  const { varint, version: oldVersion, program, costs: oldCosts } = read;
+  const programLength = program.length;
   let file = Buffer.from([...Buffer.from("KVRC"), ...encoded(version ?? oldVersion),
                           ...encoded(programLength), ...program,
                           ...(costs ?? oldCosts).flatMap(encoded)]);
@@ -579,13 +589,13 @@ function rebuilt(bytes, { version = null, costs = null, lastScreen = false, keys
     file = Buffer.concat([file, Buffer.from(encoded(payload.length)), payload]);
     return Buffer.concat([file, crc(file)]);
   }
-  while (at < bytes.length) {
+  while (read.at < bytes.length) {
     const length = varint();
-    const payload = Buffer.from(bytes.subarray(at, at + length));
+    const payload = Buffer.from(bytes.subarray(read.at, read.at + length));
     // The ending's last field, the screen's checksum, ends the last block.
-    if (lastScreen && at + length + 4 === bytes.length) payload[length - 1] ^= 1;
+    if (lastScreen && read.at + length + 4 === bytes.length) payload[length - 1] ^= 1;
     file = Buffer.concat([file, Buffer.from(encoded(length)), payload]);
-    at += length + 4;
+    read.at += length + 4;
     file = Buffer.concat([file, crc(file)]);
   }
   return file;
@@ -924,7 +934,134 @@ const playedSeconds = (line) => {
   return Number(minutes) * 60 + Number(seconds);
 };
 
+// Puts records into the page's store as another version, a damaged profile or a hand might
+// have left them: `records` are the records' fields, where a field `bytes` of
+// { base64, as } is made in the page as `as` says (a Uint8Array, an ArrayBuffer, a DataView,
+// a string, an array of numbers).
+const plantRecords = (page, records) => page.evaluate((planted) => new Promise((resolve, reject) => {
+  const made = (bytes) => {
+    if (typeof bytes?.base64 !== "string") return bytes;
+    const u8 = Uint8Array.from(atob(bytes.base64), (c) => c.charCodeAt(0));
+    return { u8, buffer: u8.buffer, view: new DataView(u8.buffer), string: bytes.base64,
+             numbers: [...u8] }[bytes.as];
+  };
+  const opening = indexedDB.open("korvald", 1);
+  opening.onupgradeneeded = () => opening.result.createObjectStore("games", { keyPath: "name" });
+  opening.onerror = () => reject(opening.error);
+  opening.onsuccess = () => {
+    const writing = opening.result.transaction("games", "readwrite");
+    const store = writing.objectStore("games");
+    for (const record of planted) {
+      const { bytes, loneSurrogate, ...rest } = record;
+      // Made here: the way in would mend it.
+      if (loneSurrogate) rest.name += "\ud800";
+      store.put("bytes" in record ? { ...rest, bytes: made(bytes) } : rest);
+    }
+    writing.oncomplete = () => { opening.result.close(); resolve(); };
+    writing.onerror = () => reject(writing.error);
+  };
+}), records);
+
+// A version-1 recording (the golden's header) of one block: an ending that claims `minutes`
+// of play and as many clock steps as that allows, and nothing else. Checking it plays the
+// whole claimed time.
+function claimingMinutes(golden, minutes) {
+  const { header, costs } = headerOf(golden);
+  const nanoseconds = minutes * 60e9;
+  const steps = 2 * Math.floor(nanoseconds / costs[1]);
+  const payload = Buffer.from([...encoded(steps * 16 + 15), 0, 0, ...encoded(nanoseconds), 0, 0, 0, 0]);
+  const file = Buffer.concat([header, Buffer.from(encoded(payload.length)), payload]);
+  return Buffer.concat([file, crc(file)]);
+}
+
+const checkColumn = async (page) => (await listedGames(page)).map((row) => row.at(-1));
+
 describe("your games in the page", () => {
+  test("no record in the store stops the page, whatever its shape: each is listed, as damaged " +
+       "where it holds no recording, or left out, and the game plays", async () => {
+    const golden = fs.readFileSync(path.join(goldenFolder, "long-game.kvr")).toString("base64");
+    const name = (n) => `2026-06-01T00-00-03.003-4-${n}.kvr`;
+    const recording = (as) => ({ base64: golden, as });
+    // Listed: playable, checked by this version whatever the record claims.
+    const playable = [
+      { name: name(1), bytes: recording("u8"), verifies: true },  // no checkedBy
+      { name: name(2), bytes: recording("buffer"), checkedBy: "1.0.0", verifies: false },
+      { name: name(3), bytes: recording("view"), checkedBy: 7, verifies: "yes" },
+      { name: name(4), bytes: recording("u8"), checkedBy: null },
+    ];
+    // Listed as damaged: no bytes the page can read.
+    const damaged = [
+      { name: name(5) },
+      { name: name(6), bytes: recording("string"), checkedBy: "1.2.0", verifies: true },
+      { name: name(7), bytes: recording("numbers") },
+      { name: name(8), bytes: null, verifies: true },
+      { name: name(9), bytes: { base64: "" , as: "u8" } },
+    ];
+    // Left out: no name the page can take back (IndexedDB keys of other kinds among them).
+    const leftOut = [
+      { name: 42, bytes: recording("u8") },
+      { name: ["2026-06-01T00-00-03.003-4-10.kvr"], bytes: recording("u8") },
+      { name: "2026-06-01T00-00-03.003-4-11\n.kvr", bytes: recording("u8") },
+      { name: "2026-06-01T00-00-03.003-4-12.kvr", loneSurrogate: true, bytes: recording("u8") },
+    ];
+    const { page, errors, close } = await openPage();
+    await waitForScreen(page, "");
+    await plantRecords(page, [...playable, ...damaged, ...leftOut]);
+    await page.reload();
+    await waitForScreen(page, "");
+    await page.waitForFunction((n) => document.querySelectorAll("#games tbody tr:not(.actions)").length === n &&
+                                      ![...document.querySelectorAll("#games tbody td")].some((c) => c.textContent === "checking"),
+                               { polling: 50, timeout: kScreenTimeout }, playable.length + damaged.length);
+    assert.deepEqual(await checkColumn(page), [...playable.map(() => "verifies"), ...damaged.map(() => "damaged")]);
+    assert.equal(await page.$$eval("#games tbody tr.plays", (rows) => rows.length), playable.length);
+    // Each playable one is checked again and stored as this version's.
+    const stored = await page.evaluate(() => new Promise((resolve) => {
+      indexedDB.open("korvald", 1).onsuccess = (event) => {
+        const all = event.target.result.transaction("games").objectStore("games").getAll();
+        all.onsuccess = () => resolve(all.result.filter((r) => r.bytes instanceof Uint8Array && typeof r.checkedBy === "string" &&
+                                                                r.verifies === true)
+                                                .map((r) => r.name).sort());
+      };
+    }));
+    assert.deepEqual(stored, playable.map((game) => game.name));
+    await startGame(page);
+    await quitGame(page);
+    assert.equal(await page.$$eval("#games tbody tr.plays", (rows) => rows.length), playable.length + 1);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  test("records that take long to check never freeze the page: the prompt shows, the game " +
+       "plays, and the list comes once they are checked", async (t) => {
+    const golden = fs.readFileSync(path.join(goldenFolder, "long-game.kvr"));
+    // Each takes a third of a second or so to check natively; all at once, seconds.
+    const slow = [1, 2, 3, 4].map((n) => ({
+      name: `2026-06-01T00-00-0${n}.000-4-1.kvr`,
+      bytes: { base64: claimingMinutes(golden, 10).toString("base64"), as: "u8" },
+    }));
+    const { page, errors, close } = await openPage();
+    await waitForScreen(page, "");
+    await plantRecords(page, slow);
+    await page.evaluateOnNewDocument(() => {
+      window.__longestTask = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) {
+          window.__longestTask = Math.max(window.__longestTask, entry.duration);
+        }
+      }).observe({ type: "longtask" });
+    });
+    await page.reload();
+    await startGame(page);
+    await page.waitForFunction((n) => document.querySelectorAll("#games tbody tr:not(.actions)").length === n &&
+                                      ![...document.querySelectorAll("#games tbody td")].some((c) => c.textContent === "checking"),
+                               { polling: 50, timeout: 60_000 }, slow.length);
+    const longest = await page.evaluate(() => window.__longestTask);
+    t.diagnostic(`the longest task while the games were checked: ${longest.toFixed(0)} ms`);
+    assert.ok(longest < 1000, `the page froze for ${longest.toFixed(0)} ms`);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
   test("a playback goes where its timeline is set, and taken over it is a game of its own: " +
        "kept, listed, and its recording verifies with the whole input from the start",
        async () => {
