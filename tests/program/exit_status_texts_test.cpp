@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@
 
 #include "program/command_line.h"
 #include "program/exit_status.h"
+#include "program/game_store.h"
 
 #ifndef KORVALD_SOURCE_DIR
 #error "the build defines KORVALD_SOURCE_DIR: the folder of the sources"
@@ -36,6 +38,18 @@ std::string section(const std::string& text, const std::string& heading, const s
   if (start == std::string::npos) return "";
   const std::size_t end = text.find("\n" + next, start + 1 + heading.size());
   return text.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+}
+
+// Whether `text` names `name` whole, with no character of a name (`inName`) either side:
+// "--replay" in "[--replay FILE]" but not in "--replay-last".
+bool namesWhole(const std::string& text, const std::string& name, bool (*inName)(char)) {
+  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    const std::size_t after = at + name.size();
+    if ((at == 0 || !inName(text[at - 1])) && (after == text.size() || !inName(text[after]))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string withoutSpaces(std::string text) {
@@ -156,6 +170,38 @@ TEST(ExitStatusTexts, StatusZeroIncludesAClosedWindow) {
   EXPECT_NE(readmeZero.find("window was closed"), std::string::npos) << readmeZero;
 }
 
+// Every variable of the environment that the program reads (each std::getenv("NAME") in
+// src/) is under the manual page's ENVIRONMENT, and the folder of the kept games under FILES.
+TEST(ExitStatusTexts, TheManualPageNamesEveryVariableTheProgramReadsAndTheGamesFolder) {
+  const std::string page = readSource("data/korvald.6.in");
+  const std::string environment = section(page, ".SH ENVIRONMENT", ".SH ");
+  ASSERT_FALSE(environment.empty());
+  std::set<std::string> variables;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(std::string(KORVALD_SOURCE_DIR) + "/src")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string code =
+        readSource(entry.path().lexically_relative(KORVALD_SOURCE_DIR).string());
+    const std::string_view call = "getenv(\"";
+    for (std::size_t at = code.find(call); at != std::string::npos; at = code.find(call, at + 1)) {
+      const std::size_t name = at + call.size();
+      variables.insert(code.substr(name, code.find('"', name) - name));
+    }
+  }
+  EXPECT_TRUE(variables.contains("XDG_DATA_HOME")) << "the sources' reading found too little";
+  // Named whole: DISPLAY in its own right, not only inside WAYLAND_DISPLAY.
+  const auto inName = [](char c) {
+    return std::isupper(static_cast<unsigned char>(c)) || c == '_';
+  };
+  for (const std::string& variable : variables) {
+    EXPECT_TRUE(namesWhole(environment, variable, inName)) << variable;
+  }
+  // The folder the store uses, as a reader of the page knows it.
+  std::string folder = gamesFolderOf("/data", nullptr).path;
+  folder.replace(0, 5, "$XDG_DATA_HOME");
+  EXPECT_NE(section(page, ".SH FILES", ".SH ").find(".I " + folder), std::string::npos) << folder;
+}
+
 // Each option of the help's list as the usage writes it, "--games" or "--replay FILE". The
 // list is made from the parser's own table, so it is every option the parser takes.
 std::vector<std::string> optionsOfTheHelp(Features features) {
@@ -189,18 +235,6 @@ TEST(ExitStatusTexts, TheManualPagesSynopsisNamesEveryOptionOfTheHelp) {
   }
 }
 
-// Whether `text` names `option` whole: "--replay" in "[--replay FILE]", not in "--replay-last".
-bool namesWhole(const std::string& text, const std::string& option) {
-  for (std::size_t at = text.find(option); at != std::string::npos;
-       at = text.find(option, at + 1)) {
-    const std::size_t after = at + option.size();
-    if (after == text.size() || text[after] == ' ' || text[after] == ']' || text[after] == '\n') {
-      return true;
-    }
-  }
-  return false;
-}
-
 // The usage lines, the help's and the one a refused command line gets, name every option the
 // parser takes, each with its value.
 TEST(ExitStatusTexts, TheUsageLinesNameEveryOptionTheParserTakes) {
@@ -210,6 +244,9 @@ TEST(ExitStatusTexts, TheUsageLinesNameEveryOptionTheParserTakes) {
     const std::string helpsUsage = help.substr(0, help.find("\n\n"));
     const std::vector<std::string_view> bogus = {"--bogus"};
     const std::string refusal = refusalText(parseCommandLine(bogus, features), features);
+    const auto inName = [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+    };
     for (const std::string& option : optionsOfTheHelp(features)) {
       // The help's list and the parser agree: each option in it is one the parser knows.
       std::vector<std::string_view> arguments = {option};
@@ -218,8 +255,8 @@ TEST(ExitStatusTexts, TheUsageLinesNameEveryOptionTheParserTakes) {
                      std::string_view(option).substr(space + 1)};
       }
       EXPECT_FALSE(parseCommandLine(arguments, features).problem.starts_with("unknown")) << option;
-      EXPECT_TRUE(namesWhole(helpsUsage, option)) << option << " in\n" << helpsUsage;
-      EXPECT_TRUE(namesWhole(refusal, option)) << option << " in\n" << refusal;
+      EXPECT_TRUE(namesWhole(helpsUsage, option, inName)) << option << " in\n" << helpsUsage;
+      EXPECT_TRUE(namesWhole(refusal, option, inName)) << option << " in\n" << refusal;
     }
   }
 }
