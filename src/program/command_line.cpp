@@ -74,6 +74,8 @@ constexpr Option kOptions[] = {
      [](CommandLine& line) { line.noKeep = true; }, false, "", nullptr, true},
     {"--games", "", "list the games kept, best first, and check each",
      [](CommandLine& line) { line.listGames = true; }, false, "", nullptr, true},
+    {"--verbose", "", "with --games: say in full why a game does not play",
+     [](CommandLine& line) { line.verbose = true; }, false, "", nullptr, true},
     {"--replay-last", "", "play back the last game kept",
      [](CommandLine& line) { pickKept(line, CommandLine::Kept::kLast); }, false, "", nullptr, true},
     {"--replay-best", "", "play back the best game kept",
@@ -109,7 +111,7 @@ std::string printable(std::string_view argument) {
 // The recording options, which the help gives a usage line of their own.
 constexpr std::string_view kRecordingUsage = "[--record FILE] [--replay FILE [--verify]]";
 // The kept games', on a line of their own as well.
-constexpr std::string_view kKeptUsage = "[--no-keep] | --games";
+constexpr std::string_view kKeptUsage = "[--no-keep] | --games [--verbose]";
 constexpr std::string_view kKeptReplayUsage =
     "[--replay-last | --replay-best | --replay-rank N] [--verify]";
 
@@ -160,6 +162,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments, Featur
     if (line.listGames && (line.playsBack() || !line.record.empty() || line.verify)) {
       return refuse("--games plays nothing; leave out the other options");
     }
+    if (line.verbose && !line.listGames) return refuse("--verbose needs --games");
     if (line.verify && !line.playsBack()) return refuse("--verify needs --replay FILE");
     if (line.verify && !line.record.empty()) {
       return refuse("--verify shows nothing to record; leave out --record");

@@ -25,6 +25,7 @@ struct CommandLine {
   bool verify = false;     // --verify: check the --replay with no display
   bool noKeep = false;     // --no-keep: the game is not kept among the user's games
   bool listGames = false;  // --games: print the kept games, best first
+  bool verbose = false;    // --verbose: with --games, why each game that does not play
   // A kept game to play back instead of a file: --replay-last, --replay-best, --replay-rank N.
   enum class Kept { kNone, kLast, kBest, kRank };
   Kept replayKept = Kept::kNone;

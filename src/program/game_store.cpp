@@ -15,6 +15,8 @@
 #include <utility>
 #include <variant>
 
+#include "machine/decimal.h"
+#include "program/session.h"
 #include "recording/reading.h"
 
 namespace korvald {
@@ -56,7 +58,11 @@ GamesFolder gamesFolderOf(const char* xdgDataHome, const char* home) {
   return {std::string(home) + "/.local/share/korvald/games", ""};
 }
 
-GameStore::GameStore(const std::string& path, bool make) : path_(path) {
+GameStore::GameStore(const std::string& path, bool make, OpenAtCall openAt)
+    : path_(path), openAt_(std::move(openAt)) {
+  if (!openAt_) {
+    openAt_ = [](int folder, const char* name, int flags) { return ::openat(folder, name, flags); };
+  }
   if (path.empty() || path.front() != '/') {
     problem_ = "the folder " + printableName(path) + " is not an absolute path";
     return;
@@ -113,6 +119,7 @@ std::unique_ptr<RecordingFile> GameStore::create(const Bytes& header, std::strin
                                                 RecordingPlace{folder_, false});
     if (file->made()) {
       lastCreated_ = name;
+      listed_.reset();
       return file;
     }
     struct stat there {};
@@ -128,42 +135,99 @@ std::unique_ptr<RecordingFile> GameStore::create(const Bytes& header, std::strin
   return nullptr;
 }
 
-std::vector<StoredGame> GameStore::games() const {
-  std::vector<StoredGame> games;
-  if (folder_ < 0) return games;
-  const int listed = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return games;
-  DIR* folder = ::fdopendir(listed);
+GamesListing GameStore::list() const {
+  GamesListing listing;
+  if (folder_ < 0) {
+    listing.problem = problem_;
+    return listing;
+  }
+  // A folder that cannot be read looks empty to readdir's callers: said, never taken for one.
+  const int listed = openAt_(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* folder = listed < 0 ? nullptr : ::fdopendir(listed);
   if (folder == nullptr) {
-    ::close(listed);
-    return games;
+    listing.problem = printableName(path_) + ": " + errorText(errno);
+    if (listed >= 0) ::close(listed);
+    return listing;
   }
   std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(folder)) {
-    if (isOwnName(entry->d_name)) names.emplace_back(entry->d_name);
+  const std::string writing = lastCreated_.empty() ? "" : lastCreated_ + ".part";
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder);
+    if (entry == nullptr) break;
+    const std::string_view name = entry->d_name;
+    const bool part = name.ends_with(".part");
+    if (isOwnName(part ? name.substr(0, name.size() - 5) : name) && name != writing) {
+      names.emplace_back(name);
+    }
   }
+  const int error = errno;
   ::closedir(folder);
+  if (error != 0) {
+    listing.problem = printableName(path_) + ": " + errorText(error);
+    return listing;
+  }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    Bytes bytes;
-    std::string problem;
-    if (!read(name, bytes, problem)) {
-      if (problem.empty()) continue;  // no regular file: not ours to list
-      games.push_back({name, std::nullopt, problem});
-      continue;
-    }
-    auto recording = readRecording(name, std::move(bytes), kMostFileBytes);
-    if (const auto* failure = std::get_if<ReadFailure>(&recording)) {
-      const std::string prefix = name + ": ";
-      std::string why = failure->line;
-      if (why.starts_with(prefix)) why.erase(0, prefix.size());
-      games.push_back({name, std::nullopt, why});
-    } else {
-      auto read = std::make_shared<const Recording>(std::move(std::get<Recording>(recording)));
-      games.push_back({name, factsOf(*read), "", std::move(read)});
-    }
+    StoredGame game;
+    if (readGame(name, game)) listing.games.push_back(std::move(game));
   }
-  return games;
+  listed_ = listing;
+  return listing;
+}
+
+int GameStore::openGame(const std::string& name, std::uint64_t& size) const {
+  // Never through a link, never a device or a fifo someone put there (which would hang).
+  const int descriptor =
+      openAt_(folder_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  struct stat there {};
+  if (::fstat(descriptor, &there) != 0 || !S_ISREG(there.st_mode)) {
+    ::close(descriptor);
+    errno = 0;
+    return -1;
+  }
+  size = static_cast<std::uint64_t>(there.st_size);
+  return descriptor;
+}
+
+bool GameStore::readGame(const std::string& name, StoredGame& game) const {
+  game = {name, std::nullopt, ""};
+  std::uint64_t size = 0;
+  const int descriptor = openGame(name, size);
+  if (descriptor < 0) {
+    if (errno == ELOOP || errno == 0) return false;  // a link or no file: not ours to list
+    game.problem = errorText(errno);
+    game.problemWord = "unreadable";
+    game.unread = true;
+    return true;
+  }
+  if (size > kMostKeptBytes) {
+    ::close(descriptor);
+    game.problem = "too large for a game kept (" + decimal(static_cast<long long>(size)) +
+                   " bytes; at most " + decimal(static_cast<long long>(kMostKeptBytes)) + ")";
+    game.problemWord = "too large";
+    game.unread = true;
+    return true;
+  }
+  Bytes bytes;
+  if (!readDescriptor(descriptor, bytes, game.problem, kMostKeptBytes)) {
+    game.problemWord = "unreadable";
+    game.unread = true;
+    return true;
+  }
+  auto recording = readRecording(name, std::move(bytes), kMostKeptBytes);
+  if (const auto* failure = std::get_if<ReadFailure>(&recording)) {
+    const std::string prefix = name + ": ";
+    game.problem = failure->line;
+    if (game.problem.starts_with(prefix)) game.problem.erase(0, prefix.size());
+    game.problemWord = problemWordOf(failure->error);
+    return true;
+  }
+  auto read = std::make_shared<const Recording>(std::move(std::get<Recording>(recording)));
+  game.facts = factsOf(*read);
+  game.recording = std::move(read);
+  return true;
 }
 
 bool GameStore::read(const std::string& name, Bytes& bytes, std::string& problem) const {
@@ -172,34 +236,47 @@ bool GameStore::read(const std::string& name, Bytes& bytes, std::string& problem
     problem = problem_;
     return false;
   }
-  // Never through a link, never a device or a fifo someone put there (which would hang).
-  const int descriptor =
-      ::openat(folder_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  std::uint64_t size = 0;
+  const int descriptor = openGame(name, size);
   if (descriptor < 0) {
-    if (errno != ELOOP) problem = errorText(errno);
+    if (errno != ELOOP && errno != 0) problem = errorText(errno);
     return false;
   }
-  struct stat there {};
-  if (::fstat(descriptor, &there) != 0 || !S_ISREG(there.st_mode)) {
-    ::close(descriptor);
-    return false;
-  }
-  return readDescriptor(descriptor, bytes, problem);
+  return readDescriptor(descriptor, bytes, problem, kMostKeptBytes);
 }
 
-std::vector<std::string> GameStore::prune(std::size_t best, std::size_t latest) const {
-  std::vector<std::string> removed;
-  if (folder_ < 0) return removed;
-  for (const std::string& name : namesToRemove(games(), best, latest)) {
-    // games() read it as a regular file; a name is removed, never what a link points to.
+Pruning GameStore::prune(std::size_t best, std::size_t latest) const {
+  Pruning pruning;
+  GamesListing listing;
+  if (listed_) {
+    listing = *listed_;
+    std::erase_if(listing.games, [&](const StoredGame& game) { return game.name == lastCreated_; });
+    StoredGame last;
+    if (!lastCreated_.empty() && readGame(lastCreated_, last)) listing.games.push_back(last);
+  } else {
+    listing = list();
+  }
+  if (!listing.problem.empty()) {
+    pruning.problem = listing.problem;
+    return pruning;
+  }
+  for (const std::string& name : namesToRemove(listing.games, best, latest, lastCreated_)) {
+    const auto game = std::find_if(listing.games.begin(), listing.games.end(),
+                                   [&](const StoredGame& each) { return each.name == name; });
+    // Only a game that plays back as it was recorded, to its last byte, is given up.
+    if (game == listing.games.end() || !game->recording || game->recording->cutBytes != 0 ||
+        !verify(*game->recording).matches) {
+      continue;
+    }
+    // It was read as a regular file; a name is removed, never what a link points to.
     struct stat there {};
     if (::fstatat(folder_, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(there.st_mode)) {
       continue;
     }
-    if (::unlinkat(folder_, name.c_str(), 0) == 0) removed.push_back(name);
+    if (::unlinkat(folder_, name.c_str(), 0) == 0) pruning.removed.push_back(name);
   }
-  return removed;
+  return pruning;
 }
 
 }  // namespace korvald

@@ -4,9 +4,12 @@
 // ~/.local/share/korvald/games), under a name of its own that sorts by the time it began.
 // The ten best and the twenty latest stay; the others this program wrote are removed.
 // Nothing else in the folder is ever removed, followed or written over: a link, a file of
-// another name, a damaged recording all stay as they are.
+// another name, a damaged recording, one that does not verify, one cut short or too large
+// to be a game all stay as they are. A game that died on the way leaves its NAME.part,
+// listed as an interrupted game.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,12 +30,37 @@ struct GamesFolder {
 };
 GamesFolder gamesFolderOf(const char* xdgDataHome, const char* home);
 
+// The most bytes a game this program keeps can take: the longest play a recording may hold
+// (kMostPlayNanoseconds), its blocks written once a second, each a checksum, a length and a
+// mark of at most 14 bytes, with 34 keys of two bytes a second, faster than any keyboard
+// repeats, and a checkpoint of five every ten seconds: about 30 MB. A file larger than that under
+// one of its names is no game it kept: it is listed as too large, and never read.
+inline constexpr std::uint64_t kMostKeptBytes =
+    64 + static_cast<std::uint64_t>(kMostPlayNanoseconds / 1'000'000'000) * (14 + 2 * 34) +
+    static_cast<std::uint64_t>(kMostPlayNanoseconds / kCheckpointNanoseconds) * 5;
+
+// How the store opens what is in its folder, the folder itself to list it included:
+// ::openat, or a test's stand-in (a folder that cannot be listed, whoever runs the test).
+using OpenAtCall = std::function<int(int folder, const char* name, int flags)>;
+
+// What the folder holds, or why it cannot be listed.
+struct GamesListing {
+  std::vector<StoredGame> games;
+  std::string problem;  // "" when it was listed: "PATH: Permission denied"
+};
+
+// What a pruning removed, or why it could not look.
+struct Pruning {
+  std::vector<std::string> removed;
+  std::string problem;  // "" when the folder was listed
+};
+
 class GameStore {
  public:
   // Opens the folder at `path`, making the missing levels (mode 0700) when `make`; the
   // korvald/ and games/ levels are never followed through a link. made() says whether it
   // could; problem() says why not ("no such file or directory" when it is not there).
-  GameStore(const std::string& path, bool make);
+  GameStore(const std::string& path, bool make, OpenAtCall openAt = nullptr);
   ~GameStore();
   GameStore(const GameStore&) = delete;
   GameStore& operator=(const GameStore&) = delete;
@@ -50,13 +78,19 @@ class GameStore {
   // The name the last create() made, "" before.
   const std::string& lastCreated() const { return lastCreated_; }
 
-  // Every regular file under an own name, read (not verified): links and other names are
-  // passed over.
-  std::vector<StoredGame> games() const;
+  // Every regular file under an own name or an own name's .part (but the one this store is
+  // writing), each read once (not verified): links and other names are passed over, and a
+  // file larger than kMostKeptBytes is listed as too large without being read.
+  GamesListing list() const;
+  // The games of list(); none when the folder cannot be listed.
+  std::vector<StoredGame> games() const { return list().games; }
   // The bytes of a kept game; false, with `problem` set, when it cannot be read.
   bool read(const std::string& name, Bytes& bytes, std::string& problem) const;
-  // Removes what namesToRemove() names of games(); the names removed.
-  std::vector<std::string> prune(std::size_t best = 10, std::size_t latest = 20) const;
+  // Removes what namesToRemove() names, sparing the game this store created last (the game
+  // that just ended, whatever the clock said when it began) and any that does not verify
+  // whole. It goes by the listing made since that game was created, if there is one (the
+  // end of a game reads each file once), with that game read anew.
+  Pruning prune(std::size_t best = 10, std::size_t latest = 20) const;
 
  private:
   std::string path_;
@@ -65,6 +99,15 @@ class GameStore {
   bool missing_ = false;
   unsigned serial_ = 0;
   std::string lastCreated_;
+  OpenAtCall openAt_;
+  // The last listing since create(), for prune().
+  mutable std::optional<GamesListing> listed_;
+
+  // The regular file `name`, opened to be read, and its size; -1 when it is none (errno 0)
+  // or cannot be opened (errno ELOOP for a link).
+  int openGame(const std::string& name, std::uint64_t& size) const;
+  // The game under `name` as list() gives it; false when it is no regular file.
+  bool readGame(const std::string& name, StoredGame& game) const;
 };
 
 }  // namespace korvald

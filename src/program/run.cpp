@@ -91,30 +91,34 @@ std::string notKeptText(std::string why) {
 }
 
 // The kept games, each checked, best first; a line on standard output for each.
-int listGames(const RunPlace& place) {
+int listGames(const RunPlace& place, bool verbose) {
   if (!place.games || !place.games->problem.empty()) {
     std::fprintf(stderr, "korvald: no games are kept: %s\n",
                  place.games ? place.games->problem.c_str() : "no folder for them");
     return exit_status::kUnreadableRecording;
   }
-  const GameStore store(place.games->path, false);
-  if (!store.opened()) {
-    if (store.missing()) {
-      return writeOut("No games kept yet (" + printableName(store.path()) + " is not there).\n",
-                      "list of games");
-    }
-    std::fprintf(stderr, "korvald: cannot read the kept games: %s\n", store.problem().c_str());
+  const GameStore store(place.games->path, false, place.openGames);
+  if (!store.opened() && store.missing()) {
+    return writeOut("No games kept yet (" + printableName(store.path()) + " is not there).\n",
+                    "list of games");
+  }
+  GamesListing listing = store.list();
+  if (!listing.problem.empty()) {
+    std::fprintf(stderr, "korvald: cannot read the kept games: %s\n", listing.problem.c_str());
     return exit_status::kUnreadableRecording;
   }
   std::vector<ListedGame> listed;
-  for (StoredGame& game : ranked(store.games())) listed.push_back({std::move(game), false});
+  for (StoredGame& game : ranked(std::move(listing.games))) listed.push_back({std::move(game)});
   // Every game is checked, on as many threads as the machine has cores: each check is the
   // machine alone, sharing nothing with the others.
   std::atomic<std::size_t> next = 0;
   const auto check = [&] {
     for (std::size_t at = next++; at < listed.size(); at = next++) {
       const StoredGame& game = listed[at].game;
-      if (game.recording) listed[at].verifies = verify(*game.recording).matches;
+      if (!game.recording) continue;
+      VerifyResult result = verify(*game.recording);
+      listed[at].verifies = result.matches;
+      listed[at].checkLine = std::move(result.line);
     }
   };
   {
@@ -127,7 +131,7 @@ int listGames(const RunPlace& place) {
     return writeOut("No games kept yet (" + printableName(store.path()) + " holds none).\n",
                     "list of games");
   }
-  return writeOut(gamesTable(listed), "list of games");
+  return writeOut(gamesTable(listed, verbose), "list of games");
 }
 
 // The kept game the line asks to play back: its name in the store, or "" (and a line on
@@ -139,13 +143,14 @@ std::string keptGameAsked(const CommandLine& line, const RunPlace& place, int& s
                  place.games ? place.games->problem.c_str() : "no folder for them");
     return {};
   }
-  const GameStore store(place.games->path, false);
-  if (!store.opened() && !store.missing()) {
-    std::fprintf(stderr, "korvald: cannot read the kept games: %s\n", store.problem().c_str());
+  const GameStore store(place.games->path, false, place.openGames);
+  const GamesListing listing = store.list();
+  if (!store.missing() && !listing.problem.empty()) {
+    std::fprintf(stderr, "korvald: cannot read the kept games: %s\n", listing.problem.c_str());
     status = exit_status::kUnreadableRecording;
     return {};
   }
-  const std::vector<StoredGame> games = ranked(store.games());
+  const std::vector<StoredGame> games = ranked(listing.games);
   const StoredGame* chosen = nullptr;
   std::string what;
   switch (line.replayKept) {
@@ -193,7 +198,7 @@ int runGame(const HostOpener& openHost) {
 }
 
 int runProgram(const CommandLine& line, const HostOpener& openHost, const RunPlace& place) {
-  if (line.listGames) return listGames(place);
+  if (line.listGames) return listGames(place, line.verbose);
   const bool keep = place.games && !line.noKeep && !line.verify;
   if (line.record.empty() && !line.playsBack() && !keep) return runGame(openHost);
   std::string replay = line.replay;
@@ -234,7 +239,7 @@ int runProgram(const CommandLine& line, const HostOpener& openHost, const RunPla
     if (!place.games->problem.empty()) {
       std::fprintf(stderr, "%s\n", notKeptText(place.games->problem).c_str());
     } else {
-      store.emplace(place.games->path, true);
+      store.emplace(place.games->path, true, place.openGames);
       if (!store->opened()) {
         std::fprintf(stderr, "%s\n", notKeptText(store->problem()).c_str());
         store.reset();
@@ -326,8 +331,10 @@ int runProgram(const CommandLine& line, const HostOpener& openHost, const RunPla
     const Bytes compact = encode(recorder->recording());
     for (RecordingFile* each : files()) each->finish(compact, last);
   }
-  if (kept && kept->problem().empty()) store->prune();
+  const std::string notPruned = kept && kept->problem().empty() ? store->prune().problem : "";
   said(ending);
+  if (!notPruned.empty())
+    std::fprintf(stderr, "korvald: games kept are not pruned: %s\n", notPruned.c_str());
   if (!newBest.empty() && (!place.terminalHost || ::isatty(STDERR_FILENO) == 0)) {
     std::fprintf(stderr, "korvald: %s\n", newBest.c_str());
   }

@@ -19,6 +19,7 @@ using HostOpener = std::function<std::unique_ptr<Host>()>;
 struct RunPlace {
   std::optional<GamesFolder> games;
   bool terminalHost = true;
+  OpenAtCall openGames = nullptr;  // how the store opens what is in its folder; null: ::openat
 };
 
 // The place of the real programs: the games' folder from XDG_DATA_HOME and HOME.

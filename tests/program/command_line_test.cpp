@@ -53,6 +53,7 @@ TEST(CommandLine, EachArgumentListGetsItsAction) {
       {{"--record", ""}, Action::kRefuse, "--record needs a file name"},
       {{"--replay", ""}, Action::kRefuse, "--replay needs a file name"},
       {{"--verify"}, Action::kRefuse, "--verify needs --replay FILE"},
+      {{"--verbose"}, Action::kRefuse, "--verbose needs --games"},
       {{"--verify", "--replay", "f", "--record", "x"},
        Action::kRefuse,
        "--verify shows nothing to record; leave out --record"},
@@ -78,6 +79,9 @@ TEST(CommandLine, TheRecordingOptionsKeepTheirFileNames) {
   EXPECT_FALSE(line.verify);
   const std::vector<std::string_view> checked = {"--replay", "old.kvr", "--verify"};
   EXPECT_TRUE(parseCommandLine(checked).verify);
+  const std::vector<std::string_view> listed = {"--verbose", "--games"};
+  EXPECT_TRUE(parseCommandLine(listed).verbose);
+  EXPECT_TRUE(parseCommandLine(listed).listGames);
 }
 
 TEST(CommandLine, AWindowBuildKnowsWindowAndMuteAndListsThem) {

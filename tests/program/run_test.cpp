@@ -2,8 +2,12 @@
 // cannot be played, and of one whose game goes another way.
 #include "program/run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -180,6 +184,66 @@ TEST_F(RecordedRun, ARecordingThatCannotBeMadeIsRefusedBeforeTheGame) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.rfind("korvald: cannot write the recording ", 0), 0u) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+  }
+}
+
+// The kept games' folder, listed and played back from: one that cannot be listed is said
+// with status 3, never taken for an empty one (whoever runs the test: the store's way of
+// opening stands in for the permissions); a damaged file's reason is a word in the table
+// and whole with --verbose.
+TEST_F(RecordedRun, TheKeptGamesAreListedOrTheFolderThatCannotBeIsSaid) {
+  fs::create_directories(path("data/korvald/games"));
+  const Bytes good = encode(golden());
+  Bytes flipped = good;
+  flipped[good.size() - 6] ^= 0x10;
+  write("data/korvald/games/" + ownName(1'800'000'000'000, 1, 1), good);
+  write("data/korvald/games/" + ownName(1'800'000'060'000, 1, 1), flipped);
+  RunPlace place;
+  place.games = GamesFolder{path("data/korvald/games"), ""};
+  const auto run = [&](const CommandLine& line, std::string& out, std::string& said) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = runProgram(
+        line,
+        []() -> std::unique_ptr<Host> {
+          ADD_FAILURE() << "a host was opened";
+          throw HostUnavailable("no host in this test");
+        },
+        place);
+    said = testing::internal::GetCapturedStderr();
+    out = testing::internal::GetCapturedStdout();
+    return status;
+  };
+  CommandLine list;
+  list.listGames = true;
+  CommandLine verbose = list;
+  verbose.verbose = true;
+  CommandLine best;
+  best.replayKept = CommandLine::Kept::kBest;
+  best.verify = true;
+  std::string out, said;
+  EXPECT_EQ(run(list, out, said), 0);
+  EXPECT_NE(out.find(" corrupted "), std::string::npos) << out;
+  EXPECT_EQ(out.find("checksum"), std::string::npos) << out;
+  EXPECT_EQ(run(verbose, out, said), 0);
+  EXPECT_NE(out.find("\n      corrupted recording: the checksum of block "), std::string::npos)
+      << out;
+  EXPECT_EQ(run(best, out, said), 0);
+  EXPECT_NE(out.find(": matches"), std::string::npos) << out;
+
+  place.openGames = [](int folder, const char* name, int flags) {
+    if (std::string_view(name) == ".") {
+      errno = EACCES;
+      return -1;
+    }
+    return ::openat(folder, name, flags);
+  };
+  const std::string cannot = "korvald: cannot read the kept games: " + path("data/korvald/games") +
+                             ": " + std::strerror(EACCES) + "\n";
+  for (const CommandLine& line : {list, best}) {
+    EXPECT_EQ(run(line, out, said), 3);
+    EXPECT_EQ(said, cannot);
+    EXPECT_EQ(out, "");
   }
 }
 

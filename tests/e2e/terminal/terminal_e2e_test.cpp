@@ -750,11 +750,13 @@ TEST_F(TerminalEndToEnd, APlaybackJumpedOnAndTakenOverIsAGameOfItsOwn) {
 namespace korvald {
 namespace {
 
-// Two games kept in a data folder of the test's own: the second, as long in points and level
-// but shorter, is a new best. In a pane with rows to spare the line below the picture says
-// so; an 80x25 pane's last screen stays as the game left it. Both games are listed in order
-// and verify, and the last and the best play back.
+// Games kept in a data folder of the test's own: two taken only to the menu, the second
+// shorter, are no new best (nothing was scored); a third, a golden game taken over and
+// quit from the question with its points, is. In a pane with rows to spare the line below
+// the picture says so; an 80x25 pane's last screen stays as the game left it. All are
+// listed in order, each with how it ended, and verify; the last and the best play back.
 TEST_F(TerminalEndToEnd, GamesAreKeptListedAndPlayedBackAndANewBestIsSaidBelowThePicture) {
+  const fs::path golden = fs::path(KORVALD_SOURCE_DIR) / "tests/recordings/long-game.kvr";
   for (const int rows : {30, 25}) {
     SCOPED_TRACE(std::to_string(rows) + " rows");
     Pane pane(80, rows);
@@ -767,40 +769,85 @@ TEST_F(TerminalEndToEnd, GamesAreKeptListedAndPlayedBackAndANewBestIsSaidBelowTh
       ASSERT_TRUE(pane.waitFor("Moniter Type:"));
       ASSERT_TRUE(goesOnToTheMenu(pane));
       std::this_thread::sleep_for(std::chrono::seconds(menuSeconds));
-      const std::vector<std::string> menu = linesOf(pane.screen());
-      const std::string scrolledBefore = pane.tmux("display-message -p -t game '#{history_size}'");
       pane.type("4");
       expectEnded(pane, 0);
-      if (menuSeconds != 0) continue;
-      std::vector<std::string> after = linesOf(pane.screen());
-      if (rows == 25) {
-        after.resize(24);
-        std::vector<std::string> shown = menu;
-        shown.resize(24);
-        EXPECT_EQ(after, shown) << "the last screen is as the game left it";
-        EXPECT_EQ(pane.tmux("display-message -p -t game '#{history_size}'"), scrolledBefore);
-      } else {
-        ASSERT_GT(after.size(), 28u) << pane.screen();
-        EXPECT_EQ(after[27].rfind("A new best: 0 points, level ", 0), 0u) << pane.screen();
-        EXPECT_EQ(after[28].substr(0, 1), "$") << "the shell goes on below it";
-      }
+      EXPECT_EQ(pane.screen().find("A new best"), std::string::npos) << pane.screen();
     }
-    if (rows == 25) continue;
+    std::error_code ignored;
+    fs::remove(pane.path("status"), ignored);
+    pane.startGame("--replay " + quoted(golden.string()), launcher);
+    ASSERT_TRUE(shows(pane, "Moniter Type:"));
+    // On to 0:40, where points were scored.
+    const auto title = [&] { return pane.tmux("display-message -p -t game '#{pane_title}'"); };
+    for (const char* at : {"0:10", "0:20", "0:30", "0:40"}) {
+      pane.type("Right");
+      EXPECT_TRUE(poll(std::chrono::seconds(5), [&] { return title().find(at) == 0; })) << title();
+    }
+    ASSERT_TRUE(pane.waitFor("Points:"));
+    pane.type("t");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    pane.type("q");
+    ASSERT_TRUE(pane.waitFor("inferiority"));
+    const std::vector<std::string> question = linesOf(pane.screen());
+    const std::string scrolledBefore = pane.tmux("display-message -p -t game '#{history_size}'");
+    pane.type("1");
+    expectEnded(pane, 0);
+    std::vector<std::string> after = linesOf(pane.screen());
+    if (rows == 25) {
+      after.resize(24);
+      std::vector<std::string> shown = question;
+      shown.resize(24);
+      EXPECT_EQ(after, shown) << "the last screen is as the game left it";
+      EXPECT_EQ(pane.tmux("display-message -p -t game '#{history_size}'"), scrolledBefore);
+      continue;
+    }
+    ASSERT_GT(after.size(), 28u) << pane.screen();
+    EXPECT_EQ(after[27].rfind("A new best: ", 0), 0u) << pane.screen();
+    EXPECT_EQ(after[27].find("A new best: 0 points"), std::string::npos) << pane.screen();
+    EXPECT_EQ(after[28].substr(0, 1), "$") << "the shell goes on below it";
+
     const std::string program = "XDG_DATA_HOME=" + quoted(data) + " " + quoted(KORVALD_BINARY);
     const std::vector<std::string> table = linesOf(run(program + " --games"));
-    ASSERT_EQ(table.size(), 3u);
+    ASSERT_EQ(table.size(), 4u);
     EXPECT_EQ(table[1].rfind("   1 ", 0), 0u);
-    for (const std::size_t row : {1u, 2u}) {
-      EXPECT_NE(table[row].find("by itself"), std::string::npos) << table[row];
+    EXPECT_NE(table[1].find("quit (question)"), std::string::npos) << table[1];
+    for (const std::size_t row : {1u, 2u, 3u}) {
+      EXPECT_LT(table[row].size(), 80u) << table[row];
+      if (row > 1) {
+        EXPECT_NE(table[row].find("quit (menu)"), std::string::npos) << table[row];
+      }
       EXPECT_NE(table[row].find("verifies"), std::string::npos) << table[row];
     }
-    // The best is the shorter, the second game: the last one too.
+    // The best is the game taken over, the last one too; of the two others, the shorter.
     for (const char* which :
          {" --replay-last --verify", " --replay-best --verify", " --replay-rank 2 --verify"}) {
       EXPECT_NE(run(program + which).find(": matches"), std::string::npos) << which;
     }
-    EXPECT_NE(run(program + " --replay-rank 3 2>&1; echo $?").find("\n8\n"), std::string::npos);
+    EXPECT_NE(run(program + " --replay-rank 4 2>&1; echo $?").find("\n8\n"), std::string::npos);
   }
+}
+
+// A game killed on the way leaves its .part in the folder: listed as an interrupted game,
+// and played back from the list.
+TEST_F(TerminalEndToEnd, AGameKilledOnTheWayIsListedAsInterrupted) {
+  Pane pane(80, 25);
+  const std::string data = pane.path("data").string();
+  pane.startGame("", "env XDG_DATA_HOME=" + quoted(data) + " ");
+  ASSERT_TRUE(pane.waitFor("Moniter Type:"));
+  ASSERT_TRUE(goesOnToTheMenu(pane));
+  pane.type("1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a block or more written
+  run("kill -KILL " + pane.file("pid"));
+  EXPECT_EQ(pane.waitForStatus(), 128 + SIGKILL);
+  const std::string program = "XDG_DATA_HOME=" + quoted(data) + " " + quoted(KORVALD_BINARY);
+  const std::vector<std::string> table = linesOf(run(program + " --games"));
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[1].rfind("   1 ", 0), 0u) << table[1];
+  EXPECT_NE(table[1].find("interrupted"), std::string::npos) << table[1];
+  EXPECT_NE(table[1].find("verifies"), std::string::npos) << table[1];
+  const std::string checked = run(program + " --replay-rank 1 --verify");
+  EXPECT_NE(checked.find(".kvr.part: interrupted"), std::string::npos) << checked;
+  EXPECT_NE(checked.find(": matches"), std::string::npos) << checked;
 }
 
 }  // namespace
