@@ -105,7 +105,8 @@ TEST(CommandLine, TheRefusalIsOneLineWithTheUsage) {
   const std::string text = refusalText(parseCommandLine(arguments));
   EXPECT_EQ(text,
             "korvald: unknown option '--bogus'; usage: korvald [--help] [--version] "
-            "[--record FILE] [--replay FILE] [--verify] [--no-keep] [--games] [--replay-last] "
+            "[--record FILE] [--replay FILE] [--verify] [--no-keep] [--games] [--verbose] "
+            "[--replay-last] "
             "[--replay-best] [--replay-rank N]");
 }
 

@@ -270,7 +270,7 @@ describe("the page as an app", () => {
                                  { polling: 50, timeout: kTimeout });
       const row = await page.$eval("#games tbody tr.plays", (r) => [...r.cells].map((c) => c.textContent));
       assert.equal(row[0], "1");
-      assert.equal(row[5], "by itself");
+      assert.equal(row[5], "quit (question)");
       assert.equal(row[7], "verifies");
       assert.equal(await page.$eval("#best", (best) => best.textContent),
                    `Best: ${row[1]} ${row[1] === "1" ? "point" : "points"}, level ${row[2]}`);
