@@ -6,6 +6,8 @@
 #include <array>
 #include <utility>
 
+#include "machine/key_buffer.h"
+
 namespace korvald {
 namespace {
 
@@ -67,21 +69,32 @@ struct EventTotals {
   std::uint64_t keys = 0;
 };
 
+// `ranOut` is set when the payload ends inside an event or before the block's end: as the
+// part of a block a cut file holds may, where its other problems are damage.
 std::string readEvents(std::string_view payload, Recording& recording, bool& ended,
-                       EventTotals& totals) {
+                       EventTotals& totals, bool& ranOut) {
   Reader reader(payload);
   MachineInput& input = recording.input;
   std::int64_t& clock = totals.clock;
   std::uint64_t& reads = totals.reads;
   const std::size_t common = commonKeys(recording.header.formatVersion);
   bool truncated = false;
+  ranOut = false;
+  const auto cutOff = [&](const char* problem) {
+    ranOut = true;
+    return std::string(problem);
+  };
   while (!reader.atEnd()) {
     std::uint64_t value = 0;
-    if (!reader.varint(value, truncated)) return "a number in a block is cut off or too long";
+    if (!reader.varint(value, truncated)) {
+      return truncated ? cutOff("a number in a block is cut off")
+                       : "a number in a block is too long";
+    }
     const unsigned tag = value & 15;
     const std::uint64_t argument = value >> 4;
     if (tag == kCheckpoint && common == kCheckpoint) {
-      if (argument != 0 || reader.left() < 4) return "a checkpoint is damaged";
+      if (argument != 0) return "a checkpoint is damaged";
+      if (reader.left() < 4) return cutOff("a checkpoint is cut off");
       recording.checkpoints.push_back(reader.crc());
     } else if (tag < common || tag == kOtherKey) {
       if (argument > UINT64_MAX - reads) return "a key's moment is out of range";
@@ -89,10 +102,11 @@ std::string readEvents(std::string_view payload, Recording& recording, bool& end
       std::string key;
       if (tag == kOtherKey) {
         std::uint64_t length = 0;
-        if (!reader.varint(length, truncated) || length == 0 || length > kLongestKey ||
-            length > reader.left()) {
-          return "a key's length is wrong";
+        if (!reader.varint(length, truncated)) {
+          return truncated ? cutOff("a key is cut off") : "a key's length is wrong";
         }
+        if (length == 0 || length > kLongestKey) return "a key's length is wrong";
+        if (length > reader.left()) return cutOff("a key is cut off");
         key = reader.take(length);
       } else {
         key = kCommonKeys[tag];
@@ -111,7 +125,10 @@ std::string readEvents(std::string_view payload, Recording& recording, bool& end
         RecordedEnding ending;
         std::uint64_t fields[7];
         for (std::uint64_t& field : fields) {
-          if (!reader.varint(field, truncated)) return "the ending is cut off";
+          if (!reader.varint(field, truncated)) {
+            return truncated ? cutOff("the ending is cut off")
+                             : "the ending's values are out of range";
+          }
         }
         const auto fits = [](std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
         ending.fromOutside = fields[0] == 1;
@@ -133,15 +150,22 @@ std::string readEvents(std::string_view payload, Recording& recording, bool& end
       return {};
     }
   }
-  return "a block has no end";
+  return cutOff("a block has no end");
 }
 
-// What a recording's steps, clock reads and keys cannot be, whatever its checksums say: the
-// work of playing it back is bounded by its length, and that by kMostPlay. Every clock
-// step takes at least a console call's cost but the wait of a tone, which comes after the
-// call that starts it; every clock read and every key read is a step.
+// What a recording's steps, clock reads, keys and checkpoints cannot be, whatever its
+// checksums say: the work of playing it back is bounded by its steps, and those by
+// kMostClockSteps and by its length. Every clock step takes at least a console call's cost
+// but the wait of a tone, which comes after the call that starts it; every clock read and
+// every key read is a step of its own; a read takes one key out of the type-ahead queue, which
+// holds a few (a key that finds it full is lost, and not recorded); a checkpoint is at most one
+// each ten seconds of play.
 std::string beyondWhatItHolds(const Recording& recording, const EventTotals& totals) {
   const MachineInput& input = recording.input;
+  if (input.steps > kMostClockSteps) {
+    return "it has more than " + std::to_string(kMostClockSteps / 1'000'000) +
+           " million clock steps, more than a recording may hold (some 3 hours of play)";
+  }
   std::int64_t played = kMostPlayNanoseconds;
   if (recording.ending) {
     if (recording.ending->emulatedNanoseconds > kMostPlayNanoseconds) {
@@ -154,8 +178,14 @@ std::string beyondWhatItHolds(const Recording& recording, const EventTotals& tot
     return recording.ending ? "it has more clock steps than its time played allows"
                             : "it has more clock steps than 100 hours of play";
   }
-  if (totals.clockReads > input.steps || (totals.keys != 0 && totals.reads > input.steps)) {
+  if (totals.reads > input.steps || totals.clockReads > input.steps - totals.reads) {
     return "it has more clock and key reads than clock steps";
+  }
+  if (totals.keys > totals.reads + KeyBuffer::kCapacity) {
+    return "it has more keys than the game's key reads take in";
+  }
+  if (recording.checkpoints.size() > static_cast<std::uint64_t>(played / kCheckpointNanoseconds)) {
+    return "it has more checkpoints than its time played allows";
   }
   return {};
 }
@@ -207,6 +237,40 @@ Bytes encode(const Recording& recording) {
 }
 
 namespace {
+
+// What is wrong with `which` block, at `start`, that runs past the end of the file (`reader`
+// is just past its length): nothing when the bytes there can be the start of a block of that
+// length, cut off as a game that died while writing it leaves it. A cut leaves no bytes after the
+// block's end (its last event, a mark or the ending), and the checksum bytes it leaves are
+// the checksum's; a length made larger by damage shows its block's end, its checksum and
+// the blocks after it inside the block. The events there are read and left out.
+std::string cutBlockProblem(const std::string& which, std::string_view bytes, std::size_t start,
+                            const Reader& reader, std::uint64_t length, std::uint32_t crc,
+                            const Recording& recording, const EventTotals& totals) {
+  const std::size_t payloadStart = reader.position();
+  const std::string_view there = bytes.substr(payloadStart, length);
+  Recording scratch;
+  scratch.header = recording.header;
+  scratch.input.steps = recording.input.steps;
+  EventTotals scratchTotals = totals;
+  scratchTotals.keep = false;
+  bool ended = false;
+  bool ranOut = false;
+  const std::string problem = readEvents(there, scratch, ended, scratchTotals, ranOut);
+  if (there.size() < length) {
+    return problem.empty() || !ranOut ? "the length of " + which + " is wrong" : std::string();
+  }
+  // The payload is whole, cut inside its checksum: what is left of that must be it.
+  if (!problem.empty()) return which + ": " + problem;
+  const std::uint32_t expected = crc32(bytes.substr(start, payloadStart + length - start), crc);
+  const std::string_view kept = bytes.substr(payloadStart + length);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (static_cast<unsigned char>(kept[i]) != ((expected >> (8 * i)) & 0xFF)) {
+      return "the checksum of " + which + " is wrong";
+    }
+  }
+  return {};
+}
 
 // Reads and checks all of `bytes`; the input's events go into the recording's input when
 // `totals.keep`, and are only counted otherwise. `firstBlock` is where the blocks start.
@@ -275,7 +339,13 @@ std::variant<Recording, DecodeFailure> readAll(std::string_view bytes, MachineCo
     }
     if (!lengthRead || length + 4 > reader.left()) {
       // Cut inside a block, as a game that died while writing it leaves its file: the game
-      // to the last whole block, with the cut said.
+      // to the last whole block, with the cut said. Unless what there is of the block shows
+      // that its length is wrong.
+      if (lengthRead) {
+        std::string problem =
+            cutBlockProblem(which, bytes, start, reader, length, crc, recording, totals);
+        if (!problem.empty()) return failure(DecodeError::kCorrupted, std::move(problem));
+      }
       recording.cutBytes = bytes.size() - start;
       break;
     }
@@ -284,7 +354,8 @@ std::variant<Recording, DecodeFailure> readAll(std::string_view bytes, MachineCo
     if (reader.crc() != crc) {
       return failure(DecodeError::kCorrupted, "the checksum of " + which + " is wrong");
     }
-    const std::string problem = readEvents(payload, recording, ended, totals);
+    bool ranOut = false;
+    const std::string problem = readEvents(payload, recording, ended, totals, ranOut);
     if (!problem.empty()) return failure(DecodeError::kCorrupted, which + ": " + problem);
   }
   if (const std::string beyond = beyondWhatItHolds(recording, totals); !beyond.empty()) {

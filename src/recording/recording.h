@@ -52,8 +52,14 @@ struct KeptInput {
   std::uint32_t formatVersion = 0;
 };
 
-// The longest play a recording may hold: its playback's work is bounded by it.
+// The longest play a recording may hold.
 inline constexpr std::int64_t kMostPlayNanoseconds = std::int64_t{100} * 3600 * 1'000'000'000;
+// The most clock steps a recording may hold, which bounds the work of playing it back: a
+// playback with no display takes under 50 ns a step, reading its file included, so that the
+// check of any recording decode() takes lasts about a second at most. The golden games of
+// three minutes take 1,500 to 1,900 steps a second of play (3 hours of such play is 20
+// million), a game waiting for a key (paused, at the menu) 16,700.
+inline constexpr std::uint64_t kMostClockSteps = 24'000'000;
 
 struct Recording {
   RecordingHeader header;

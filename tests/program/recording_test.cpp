@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -75,6 +76,44 @@ TEST(Recording, AScriptedGameRoundTripsVerifiesAndRecordsItsPlaybackIdentically)
   playSession(other, session);
   EXPECT_EQ(again.recording(), recording);
   EXPECT_EQ(encode(again.recording()), bytes);
+}
+
+// Version 1 coded Enter in the tag that is version 2's checkpoint, and no golden game of
+// version 1 has one: a game with Enter typed, recorded in version 1, verifies as read whole
+// (decode) and as read where it is kept (readRecording, as --verify reads it).
+TEST(Recording, AVersion1GameWithEnterTypedVerifiesReadEitherWay) {
+  FakeHost host;
+  key(host, 1.0, "\r");  // at the colour question, where only c and m count
+  key(host, 1.5, "c");
+  key(host, 3.5, " ");
+  key(host, 5.0, "\r");  // at the menu: a wrong key, a tone
+  key(host, 5.5, "1");
+  for (double t = 7.0; t < 20.0; t += 0.5) key(host, t, t < 12.0 ? "4" : t < 16.0 ? " " : "6");
+  key(host, 20.5, "q");
+  key(host, 21.0, "\r");  // at the quit question, which waits for 1, 2 or 3
+  key(host, 21.5, "1");
+  RecordingHeader header = thisProgramsHeader();
+  header.formatVersion = 1;
+  Recorder recorder(header);
+  Session session;
+  session.recorder = &recorder;
+  ASSERT_EQ(playSession(host, session).status, 0);
+  const Recording& recording = recorder.recording();
+  ASSERT_EQ(std::count_if(recording.input.keys.begin(), recording.input.keys.end(),
+                          [](const RecordedKey& k) { return k.key == "\r"; }),
+            3);
+  const Bytes bytes = encode(recording);
+  auto whole = decode(bytes);
+  ASSERT_TRUE(std::holds_alternative<Recording>(whole));
+  EXPECT_EQ(std::get<Recording>(whole), recording);
+  const VerifyResult readWhole = verify(std::get<Recording>(whole));
+  EXPECT_TRUE(readWhole.matches) << readWhole.line;
+  auto kept = readRecording("enter.kvr", bytes, kMostFileBytes);
+  ASSERT_TRUE(std::holds_alternative<Recording>(kept));
+  ASSERT_NE(std::get<Recording>(kept).kept, nullptr);
+  const VerifyResult readKept = verify(std::get<Recording>(kept));
+  EXPECT_TRUE(readKept.matches) << readKept.line;
+  EXPECT_EQ(readKept.line, readWhole.line);
 }
 
 // The page's check at the end of a playback on a host: the same words as verify().

@@ -13,6 +13,9 @@ import zlib
 
 COMMON_KEYS = ["space", "4", "6", "1", "2", "3", "5", "p", "q", "c", "m"]
 CHECKPOINT, OTHER_KEY, CLOCK_READ, MARK, ENDING = 11, 12, 13, 14, 15
+MOST_STEPS = 24_000_000
+MOST_NANOSECONDS = 100 * 3600 * 10**9
+QUEUE = 15
 
 
 class Bad(Exception):
@@ -71,7 +74,8 @@ def read(path):
     # block's length and payload up to this one's, the blocks' own checksums left out.
     running = zlib.crc32(data[:r.at])
     recording = {"version": version, "program": program, "costs": costs, "blocks": 0,
-                 "keys": 0, "clock_reads": 0, "checkpoints": 0, "ending": None}
+                 "keys": 0, "key_reads": 0, "clock_reads": 0, "checkpoints": 0, "steps": 0,
+                 "ending": None}
     while r.left() > 0:
         if recording["ending"] is not None:
             raise Bad("a block after the ending")
@@ -85,7 +89,26 @@ def read(path):
             raise Bad(f"checksum of block {recording['blocks'] + 1}")
         recording["blocks"] += 1
         read_events(payload, recording)
+    check_bounds(recording)
     return recording
+
+
+def check_bounds(recording):
+    ending = recording["ending"]
+    played = ending["nanoseconds"] if ending else MOST_NANOSECONDS
+    steps = recording["steps"]
+    if steps > MOST_STEPS:
+        raise Bad(f"{steps} clock steps, more than {MOST_STEPS}")
+    if played > MOST_NANOSECONDS:
+        raise Bad("more than 100 hours of play")
+    if steps > 2 * (played // recording["costs"][1]) + 2:
+        raise Bad(f"{steps} clock steps, more than twice its time over a call's cost")
+    if recording["clock_reads"] + recording["key_reads"] > steps:
+        raise Bad("more clock and key reads than clock steps")
+    if recording["keys"] > recording["key_reads"] + QUEUE:
+        raise Bad("more keys than its key reads and a full queue take in")
+    if recording["checkpoints"] > played // (10 * 10**9):
+        raise Bad("more checkpoints than ten seconds of its time played")
 
 
 def read_events(payload, recording):
@@ -108,10 +131,12 @@ def read_events(payload, recording):
                 r.take(length)
             order = 1
             recording["keys"] += 1
+            recording["key_reads"] += argument
         elif tag == CLOCK_READ:
             order = 0
             recording["clock_reads"] += 1
         else:
+            recording["steps"] += argument
             if tag == ENDING:
                 fields = [r.varint() for _ in range(7)]
                 if fields[0] > 1:
@@ -165,6 +190,7 @@ def main(argv):
                 if said != recorded:
                     raise Bad(f"the file's ending {recorded}, --verify's {said}: {line}")
             print(f"ok {path}: version {recording['version']}, {recording['blocks']} blocks, "
+                  f"{recording['steps']} clock steps, "
                   f"{recording['keys']} keys, {recording['clock_reads']} clock reads, "
                   f"{recording['checkpoints']} checkpoints, ending {ending}")
             passed += 1

@@ -1,13 +1,15 @@
 // The recording format's edges: a file cut anywhere, values out of range behind a right
-// checksum, and numbers at the edges of their bytes.
+// checksum, numbers at the edges of their bytes, and the input read where it is kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "recording/kept_input.h"
 #include "recording/recording.h"
 
 namespace korvald {
@@ -89,6 +91,67 @@ TEST(RecordingFormat, AFileCutAnywhereIsTruncatedOrTheGameUpToABlocksEnd) {
   EXPECT_EQ(ends.front().recording.input, MachineInput{});
   EXPECT_FALSE(ends.front().recording.ending.has_value());
   EXPECT_EQ(ends.back().recording, recorder.recording());
+}
+
+// The input left in its bytes (decodeInPlace) and read as a playback asks for it is the
+// input decode() reads, in either format version: every common key, Enter (which version 1
+// codes in the tag that is version 2's checkpoint), keys of their own bytes, clock reads and
+// checkpoints, over blocks of every kind, in a file cut inside its last block.
+TEST(RecordingFormat, TheInputReadWhereItIsKeptIsTheInputDecodeReads) {
+  for (const std::uint32_t version : {1u, 2u}) {
+    SCOPED_TRACE("format version " + std::to_string(version));
+    Recorder recorder({version, "1.1.0", kPeriodMachine});
+    Bytes file = recorder.header();
+    std::uint64_t reads = 0;
+    for (const char* key : {" ", "4", "6", "1", "2", "3", "5", "p", "q", "c", "m", "\r", "x"}) {
+      recorder.keyQueued(reads += 3, key);
+    }
+    recorder.clockRead(4'500'000);
+    recorder.checkpoint(10'000'000'000, Screen());
+    file += recorder.takeBlock(1000);
+    recorder.keyQueued(reads += 2, "\r");
+    recorder.keyQueued(reads, std::string("\0H", 2));
+    recorder.clockRead(4'500'100);
+    file += recorder.takeBlock(2000);
+    file += recorder.takeBlock(3000);  // steps alone
+    recorder.clockRead(4'500'050);
+    recorder.checkpoint(20'000'000'000, Screen());
+    recorder.keyQueued(reads += 1, "\r");
+    file += recorder.takeBlock(4000);
+    const Bytes whole = file;
+    recorder.keyQueued(reads += 1, "4");
+    file += recorder.takeBlock(5000).substr(0, 3);  // cut inside its last block
+    for (const Bytes& bytes : {whole, file}) {
+      const auto decoded = decode(bytes);
+      ASSERT_TRUE(std::holds_alternative<Recording>(decoded))
+          << std::get<DecodeFailure>(decoded).detail;
+      const MachineInput& input = std::get<Recording>(decoded).input;
+      ASSERT_EQ(input.keys.size(), 16u);
+      EXPECT_EQ(input.keys[11].key, "\r");
+      const auto kept = decodeInPlace(bytes);
+      ASSERT_TRUE(std::holds_alternative<Recording>(kept));
+      const Recording& inPlace = std::get<Recording>(kept);
+      ASSERT_NE(inPlace.kept, nullptr);
+      EXPECT_EQ(inPlace.input.steps, input.steps);
+      EXPECT_EQ(inPlace.checkpoints, std::get<Recording>(decoded).checkpoints);
+      const auto source = readKeptInput(inPlace.kept);
+      EXPECT_EQ(source->clockReadsLeft(), input.clockReads.size());
+      std::vector<std::int64_t> clockReads;
+      for (std::int64_t centiseconds = 0; source->nextClockRead(centiseconds);) {
+        clockReads.push_back(centiseconds);
+      }
+      EXPECT_EQ(clockReads, input.clockReads);
+      using Key = std::pair<std::uint64_t, std::string>;
+      std::vector<Key> keys;
+      for (const RecordedKey* key = source->nextKey(); key != nullptr; key = source->nextKey()) {
+        keys.emplace_back(key->keyReads, key->key);
+        source->takeKey();
+      }
+      std::vector<Key> decodedKeys;
+      for (const RecordedKey& key : input.keys) decodedKeys.emplace_back(key.keyReads, key.key);
+      EXPECT_EQ(keys, decodedKeys);
+    }
+  }
 }
 
 // Values the encoder writes faithfully, behind right checksums: only those in range are taken.
@@ -249,29 +312,48 @@ TEST(RecordingFormat, ANumberOfMoreThan64BitsIsRefused) {
   }
 }
 
-// A recording whose clock steps or reads are more than its length (or 100 hours of play)
-// can hold, whatever its checksums say, is refused at once: playing it back would take
-// years. A minute at the period pace is at most 2 steps a call's 60 us.
+// A recording whose clock steps, reads, keys or checkpoints are more than its length, 100
+// hours of play or the most steps a recording holds allow, whatever its checksums say, is
+// refused at once: playing it back would take years, or a second too long. A minute at the
+// period pace is at most 2 steps a call's 60 us; a key read takes one key of at most 15
+// waiting; a checkpoint comes each ten seconds.
 TEST(RecordingFormat, WorkBeyondWhatTheRecordingCanHoldIsRefusedAtOnce) {
   constexpr std::int64_t kMinute = 60'000'000'000;
   constexpr std::uint64_t kMostInAMinute = 2 * (kMinute / 60'000) + 2;
+  constexpr std::int64_t kThreeHours = 180 * kMinute;
   const struct {
     const char* name;
     bool ended;
     std::int64_t played;
     std::uint64_t steps;
-    std::uint64_t lastKeyRead;  // 0 for no key
+    std::uint64_t lastKeyRead;
+    std::size_t keys;  // all at lastKeyRead
+    std::size_t checkpoints;
     bool taken;
   } cases[] = {
-      {"a minute, as busy as it can be", true, kMinute, kMostInAMinute, 5, true},
-      {"a minute with a step more", true, kMinute, kMostInAMinute + 1, 5, false},
-      {"an ending at step 2^59", true, kMinute, std::uint64_t{1} << 59, 5, false},
-      {"100 hours", true, kMostPlayNanoseconds, 1'000'000, 5, true},
-      {"100 hours and a second", true, kMostPlayNanoseconds + 1'000'000'000, 1'000'000, 5, false},
-      {"interrupted at 100 hours' steps", false, 0, 2 * (kMostPlayNanoseconds / 60'000) + 2, 5,
-       true},
-      {"interrupted at step 2^59", false, 0, std::uint64_t{1} << 59, 5, false},
-      {"a key read after the last step", true, kMinute, 1000, 1001, false},
+      {"a minute, as busy as it can be", true, kMinute, kMostInAMinute, 5, 1, 6, true},
+      {"a minute with a step more", true, kMinute, kMostInAMinute + 1, 5, 1, 0, false},
+      {"an ending at step 2^59", true, kMinute, std::uint64_t{1} << 59, 5, 1, 0, false},
+      {"100 hours", true, kMostPlayNanoseconds, 1'000'000, 5, 1, 36'000, true},
+      {"100 hours at 2 steps a call", true, kMostPlayNanoseconds,
+       2 * (kMostPlayNanoseconds / 60'000) + 2, 5, 1, 0, false},
+      {"100 hours and a second", true, kMostPlayNanoseconds + 1'000'000'000, 1'000'000, 5, 1, 0,
+       false},
+      {"three hours at the most steps", true, kThreeHours, kMostClockSteps, 5, 1, 1080, true},
+      {"three hours with a step more", true, kThreeHours, kMostClockSteps + 1, 5, 1, 0, false},
+      {"interrupted at the most steps", false, 0, kMostClockSteps, 5, 1, 0, true},
+      {"interrupted with a step more", false, 0, kMostClockSteps + 1, 5, 1, 0, false},
+      {"interrupted at 100 hours' steps", false, 0, 2 * (kMostPlayNanoseconds / 60'000) + 2, 5, 1,
+       0, false},
+      {"interrupted at step 2^59", false, 0, std::uint64_t{1} << 59, 5, 1, 0, false},
+      {"a key read after the last step", true, kMinute, 1000, 1001, 1, 0, false},
+      {"a clock read and 5 key reads in 6 steps", true, kMinute, 6, 5, 1, 0, true},
+      {"a clock read and 5 key reads in 5 steps", true, kMinute, 5, 5, 1, 0, false},
+      {"a full queue's keys at the first read", true, kMinute, 1000, 0, 15, 0, true},
+      {"a key more than a full queue at the first read", true, kMinute, 1000, 0, 16, 0, false},
+      {"a checkpoint more than a minute has", true, kMinute, 1000, 5, 1, 7, false},
+      {"interrupted, with 100 hours' checkpoints", false, 0, 1000, 5, 1, 36'000, true},
+      {"interrupted, with a checkpoint more", false, 0, 1000, 5, 1, 36'001, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,16 +364,18 @@ TEST(RecordingFormat, WorkBeyondWhatTheRecordingCanHoldIsRefusedAtOnce) {
     }
     recording.input.steps = c.steps;
     recording.input.clockReads = {4'500'000};
-    recording.input.keys = {{c.lastKeyRead, "c"}};
+    recording.input.keys.assign(c.keys, {c.lastKeyRead, "c"});
+    recording.checkpoints.assign(c.checkpoints, 0x1234);
     const Bytes bytes = encode(recording);
-    EXPECT_LT(bytes.size(), 64u);
+    EXPECT_LT(bytes.size(), 64u + 5 * c.checkpoints + c.keys);
     const auto decoded = decode(bytes);
     if (c.taken) {
       EXPECT_TRUE(std::holds_alternative<Recording>(decoded))
           << std::get<DecodeFailure>(decoded).detail;
-    } else {
-      ASSERT_TRUE(std::holds_alternative<DecodeFailure>(decoded));
+    } else if (std::holds_alternative<DecodeFailure>(decoded)) {
       EXPECT_EQ(errorOf(decoded), DecodeError::kCorrupted);
+    } else {
+      ADD_FAILURE() << "taken";
     }
   }
 }
