@@ -2,16 +2,18 @@
 // (bench/floors/timer_floor.html: a 720x400 canvas redrawn 28 times a second from a timer):
 // the CPU of all of Chromium's processes over 10 s of a game with no keys and over 10 s of
 // the floor, in turns (five rounds) so that both see the same machine, and the median
-// ratio, and the same beside the canvas redrawn 70 times a second, as often as the game wakes; the time to the first prompt over five loads; and the bytes the page moves, plain
-// and gzipped. With another build of the page (KORVALD_OTHER_PAGE=folder, an older one, say)
+// ratio, and the same beside the canvas redrawn 70 times a second, as often as the game
+// wakes; the time to the first frame that shows the prompt's text over five loads; and the
+// bytes a first visit moves, counted at the server, the service worker's included, beside
+// the build's own count (build-web/page-bytes.txt). With another build of the page
+// (KORVALD_OTHER_PAGE=folder, an older one, say)
 // that page takes its turn in every round too. KORVALD_BENCH_ROUNDS sets the rounds, and
 // KORVALD_BENCH_LOADS_ONLY skips play for the first prompt alone. Needs the built page
-// (build-web/page) and tests/web's npm packages:
+// (build-web/page), the native raster (build/korvald_raster) and tests/web's npm packages:
 //   node bench/page_bench.mjs
 import fs from "node:fs";
 import path from "node:path";
-import zlib from "node:zlib";
-import { launchBrowser, pageFolder, root, startServer } from "../tests/web/harness.mjs";
+import { launchBrowser, nativeRaster, pageFolder, root, startServer } from "../tests/web/harness.mjs";
 
 const kSeconds = 10;
 const kRounds = Number(process.env.KORVALD_BENCH_ROUNDS) || 5;
@@ -108,33 +110,66 @@ try {
     }
   }
 
-  for (const page of pages) page.firsts = [];
+  // The prompt's text is shown by the first frame whose picture has the prompt's pixels (a
+  // sample of them, where both blink phases agree): the program's first frame is blank.
+  const [shown, hidden] = [nativeRaster(""), nativeRaster("", { blinkHidden: true })];
+  const sample = [];
+  for (let at = 0; at < shown.length; at += 4 * 31) {
+    if (shown.readUInt32LE(at) === hidden.readUInt32LE(at)) sample.push(at, shown.readUInt32LE(at));
+  }
+  const watchPrompt = (sampled) => {
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+      if (window.__promptShown === undefined) {
+        const words = new DataView(image.data.buffer, image.data.byteOffset, image.data.byteLength);
+        let all = true;
+        for (let i = 0; i < sampled.length && all; i += 2) {
+          all = words.getUint32(sampled[i], true) === sampled[i + 1];
+        }
+        if (all) window.__promptShown = performance.now();
+      }
+      return put.call(this, image, ...rest);
+    };
+  };
+  for (const page of pages) {
+    page.firstFrames = [];
+    page.prompts = [];
+  }
   for (let load = 0; load < kRounds; ++load) {
     for (const page of pages) {
       const context = await chromium.browser.createBrowserContext();
       const tab = await context.newPage();
+      await tab.evaluateOnNewDocument(watchPrompt, sample);
       await tab.goto(page.server.url);
-      await tab.waitForFunction(() => performance.getEntriesByName("korvald-first-frame").length > 0);
-      page.firsts.push(await tab.evaluate(() => performance.getEntriesByName("korvald-first-frame")[0].startTime));
+      await tab.waitForFunction(() => window.__promptShown !== undefined);
+      page.prompts.push(await tab.evaluate(() => window.__promptShown));
+      page.firstFrames.push(await tab.evaluate(() => performance.getEntriesByName("korvald-first-frame")[0].startTime));
       await context.close();
     }
   }
+  const loads = (times) => `median ${median(times).toFixed(0)} ms (loads ${times.map((t) => t.toFixed(0)).join(" ")})`;
   for (const page of pages) {
-    console.log(`The first prompt of ${page.name}: median ${median(page.firsts).toFixed(0)} ms after ` +
-                `navigation (loads ${page.firsts.map((t) => t.toFixed(0)).join(" ")})`);
+    console.log(`The prompt's text of ${page.name}, after navigation: ${loads(page.prompts)}; ` +
+                `its first frame ${loads(page.firstFrames)}`);
   }
 
+  // A first visit on a server of its own, until the service worker has filled its cache.
   for (const page of pages) {
-    let plain = 0;
-    let gzipped = 0;
-    for (const name of ["index.html", "korvald.js", "korvald.wasm", "sw.js", "manifest.webmanifest"]) {
-      if (!fs.existsSync(path.join(page.folder, name))) continue;
-      const bytes = fs.readFileSync(path.join(page.folder, name));
-      plain += bytes.length;
-      gzipped += zlib.gzipSync(bytes, { level: 9 }).length;
-    }
-    console.log(`${page.name} moves ${plain} bytes, ${gzipped} gzipped (index.html, korvald.js, ` +
-                `korvald.wasm, sw.js, the manifest)`);
+    const server = await startServer(page.folder);
+    const context = await chromium.browser.createBrowserContext();
+    const tab = await context.newPage();
+    await tab.goto(server.url);
+    await tab.waitForFunction(async () => navigator.serviceWorker?.controller &&
+                                           (await caches.keys()).length === 1, { polling: 50 });
+    await pause(0.5);  // anything the page asks late
+    await context.close();
+    server.server.close();
+    const moved = server.requests.reduce((sum, request) => sum + request.bytes, 0);
+    const counted = path.join(page.folder, "../page-bytes.txt");
+    const built = fs.existsSync(counted) ? fs.readFileSync(counted, "utf8").trim().split("\n").slice(-2) : [];
+    console.log(`A first visit to ${page.name} moves ${moved} bytes in ${server.requests.length} requests ` +
+                `(${[...new Set(server.requests.map((request) => request.path))].length} files)` +
+                (built.length ? `; the build counts:\n  ${built.join("\n  ")}` : ""));
   }
 } finally {
   await chromium.close();

@@ -229,6 +229,30 @@ describe("the page as an app", () => {
     await close();
   });
 
+  test("a first visit moves each file once: the service worker keeps what the page loaded, " +
+       "and fetches only what it did not", async (t) => {
+    const own = await startServer();
+    try {
+      const { page, errors, close } = await openPage({ url: own.url });
+      await controlled(page);
+      await new Promise((resolve) => setTimeout(resolve, 500));  // anything the page asks late
+      // The page is served as "/" and kept as both "/" and "/index.html".
+      const files = fs.readdirSync(pageFolder).filter((name) => name !== "index.html");
+      const expected = ["/", ...files.map((name) => `/${name}`)].sort();
+      const asked = own.requests.map((request) => request.path).sort();
+      assert.deepEqual(asked, expected, "each file asked for once");
+      assert.ok(own.requests.every((request) => request.status === 200), JSON.stringify(own.requests));
+      const moved = own.requests.reduce((sum, request) => sum + request.bytes, 0);
+      const sizes = ["index.html", ...files].reduce((sum, name) => sum + fs.statSync(path.join(pageFolder, name)).size, 0);
+      assert.equal(moved, sizes);
+      t.diagnostic(`a first visit: ${own.requests.length} requests, ${moved} bytes`);
+      assert.deepEqual(errors, []);
+      await close();
+    } finally {
+      own.server.close();
+    }
+  });
+
   test("with the network gone the page loads again from its cache and plays a game",
        async () => {
     const own = await startServer();

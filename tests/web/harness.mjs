@@ -1,6 +1,7 @@
 // What the page's tests share: a static server for the built page, headless Chromium, and
 // the canvas read back as pixels.
 import { spawnSync } from "node:child_process";
+import crypto from "node:crypto";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -56,11 +57,15 @@ function readFolder(folder) {
 }
 
 // Serves a page's folder (the built page unless told another) on 127.0.0.1 at a free port;
-// nothing outside it. serve(folder) serves another in its place at the same address, as a
-// new version on the same site; offline(true) drops every connection, as a lost network.
+// nothing outside it. As static servers do, each file has an ETag from its bytes, and the
+// browser may keep it but asks again before it uses it (no-cache). serve(folder) serves
+// another in its place at the same address, as a new version on the same site;
+// offline(true) drops every connection, as a lost network. `requests` lists each request
+// answered: its path, status and the bytes of its body.
 export async function startServer(folder = pageFolder) {
   let files = readFolder(folder);
   let dropping = false;
+  const requests = [];
   const server = http.createServer((request, response) => {
     if (dropping) {
       request.socket.destroy();
@@ -69,17 +74,27 @@ export async function startServer(folder = pageFolder) {
     const name = new URL(request.url, "http://localhost").pathname;
     const body = files.get(name);
     if (!body) {
+      requests.push({ path: name, status: 404, bytes: 0 });
       response.writeHead(404).end();
       return;
     }
+    const tag = `"${crypto.createHash("sha256").update(body).digest("hex").slice(0, 16)}"`;
+    const headers = { "Cache-Control": "no-cache", ETag: tag };
+    if (request.headers["if-none-match"] === tag) {
+      requests.push({ path: name, status: 304, bytes: 0 });
+      response.writeHead(304, headers).end();
+      return;
+    }
+    requests.push({ path: name, status: 200, bytes: body.length });
     const type = types[path.extname(name === "/" ? "/index.html" : name)] ?? "application/octet-stream";
-    response.writeHead(200, { "Content-Type": type, "Cache-Control": "no-store" }).end(body);
+    response.writeHead(200, { ...headers, "Content-Type": type }).end(body);
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   server.unref();
   return {
     server,
     url: `http://127.0.0.1:${server.address().port}/`,
+    requests,
     serve(other) { files = readFolder(other); },
     offline(on) {
       dropping = on;
