@@ -245,6 +245,23 @@ TEST_F(RecordedRun, TheKeptGamesAreListedOrTheFolderThatCannotBeIsSaid) {
     EXPECT_EQ(said, cannot);
     EXPECT_EQ(out, "");
   }
+  // A game played there is kept, and its end says that the games are not pruned.
+  testing::internal::CaptureStderr();
+  const int status = runProgram(
+      {},
+      [] {
+        auto host = std::make_unique<test_support::FakeHost>();
+        host->key(1.0, "c");
+        host->key(3.5, " ");
+        host->key(5.0, "4");
+        return host;
+      },
+      place);
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(said, "korvald: games kept are not pruned: " + path("data/korvald/games") + ": " +
+                      std::strerror(EACCES) + "\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(path("data/korvald/games")), {}), 3);
 }
 
 }  // namespace
