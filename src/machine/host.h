@@ -88,6 +88,11 @@ class Host {
   // A short status beside the game, such as a playback's speed ("x2", "paused"); "" for
   // none. A host with nowhere to show it ignores it.
   virtual void showStatus(const std::string& /*text*/) {}
+  // News of the game that has just ended (a new best), told once its last screen is shown,
+  // where it stays for the player to see once the game is over: the terminal's on the line
+  // the shell goes on at; the window's below its last screen, which it keeps until a key or
+  // a close. A host with nowhere to keep it ignores it.
+  virtual void showNews(const std::string& /*text*/) {}
   // Where a playback stands: `at` nanoseconds of emulated time into it, of `length` (0 when
   // not known: an interrupted recording); told when its second changes, and with a negative
   // `at` when the playback is over (taken over). A host with nowhere to show it ignores it.

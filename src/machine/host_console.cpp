@@ -25,6 +25,7 @@ HostConsole::HostConsole(Host& host, MachineCosts costs, MachineObserver* observ
       commandOf_(playback.commandOf),
       speed_(playback.speed),
       unseenUntil_(playback.unseenUntil),
+      takeOverAtStop_(playback.takeOverAtStop),
       length_(playback.lengthNanoseconds) {
   if (observer_ != nullptr) nextCheckpoint_ = kCheckpointNanoseconds;
   if (playback_ != nullptr) {
@@ -71,6 +72,10 @@ void HostConsole::checkpoint() {
 }
 
 void HostConsole::playbackStops() {
+  if (takeOverAtStop_ && playback_->stop() != Playback::Stop::kByItself) {
+    takeOver();
+    return;
+  }
   if (observer_ != nullptr && playback_->stop() == Playback::Stop::kFromOutside) {
     observer_->endedFromOutside(steps(), playback_->status());
   }
@@ -182,6 +187,7 @@ void HostConsole::steer(const std::string& key) {
       seek(emulatedNanoseconds() + kPlaybackJumpNanoseconds);
       break;
     case PlaybackCommand::kToEnd:
+      sentToTheEnd_ = true;
       seek(std::numeric_limits<std::int64_t>::max());
       break;
     case PlaybackCommand::kBack:
@@ -203,6 +209,7 @@ void HostConsole::seek(std::int64_t nanoseconds) {
   if (nanoseconds < emulatedNanoseconds()) {
     throw PlaybackRestart{std::max<std::int64_t>(nanoseconds, 0)};
   }
+  if (length_ > 0 && nanoseconds >= length_) sentToTheEnd_ = true;
   unseenUntil_ = nanoseconds;
 }
 
@@ -240,6 +247,9 @@ void HostConsole::takeInput(std::int64_t nanoseconds) {
         }
         break;
       case HostEvent::Kind::End:
+        // A playback ended from outside is one the player stopped, not the recorded game's
+        // end: it is no ending of the game's.
+        if (playback_ != nullptr) throw PlaybackEnded{PlaybackEnded::Why::kStopped, event.status};
         if (observer_ != nullptr) observer_->endedFromOutside(steps(), event.status);
         throw ProgramExit{event.status};
       case HostEvent::Kind::SetAside:

@@ -60,6 +60,9 @@ struct PlaybackOptions {
   std::int64_t unseenUntil = 0;
   // How long the recording plays (its ending's time); 0 when not known.
   std::int64_t lengthNanoseconds = 0;
+  // Where the recording stops without the program's own end (it runs out, or the host
+  // ended it), the host's keys take the game over instead.
+  bool takeOverAtStop = false;
 };
 
 class HostConsole final : public EmulatedConsole {
@@ -75,6 +78,9 @@ class HostConsole final : public EmulatedConsole {
   bool paused() const { return paused_; }
   // Whether the player took the playback over: the game went on with the host's keys.
   bool takenOver() const { return takenOver_; }
+  // Whether the player sent the playback to its end (End, or a jump past its length): its
+  // last screen is to stay.
+  bool sentToTheEnd() const { return sentToTheEnd_; }
   // "x1/4" .. "x16", "as fast as possible", with " (paused)" while paused; "" at x1.
   static std::string speedText(int speed, bool paused);
 
@@ -97,7 +103,8 @@ class HostConsole final : public EmulatedConsole {
   void atFrameDeadline();
   void checkpoint();
   void atPlaybackFrame();
-  [[noreturn]] void playbackStops();
+  // Ends the playback's program as recorded, or hands the game over (takeOverAtStop).
+  void playbackStops();
   // Waits up to `nanoseconds` for the host and acts on what it reports.
   void takeInput(std::int64_t nanoseconds);
   // A key of the player's during a playback.
@@ -127,6 +134,8 @@ class HostConsole final : public EmulatedConsole {
   int speed_ = kNormalPlaybackSpeed;
   std::int64_t unseenUntil_ = 0;
   bool takenOver_ = false;
+  bool takeOverAtStop_ = false;
+  bool sentToTheEnd_ = false;
   std::int64_t length_ = 0;
   std::int64_t shownSecond_ = -1;  // the playback's position as the host shows it
   bool paused_ = false;

@@ -67,6 +67,9 @@ struct PlaybackEnded {
     kStopped,   // the player stopped the playback
   };
   Why why = Why::kRanOut;
+  // A stop's exit status: 0 for a key or a closed window, 130 for Ctrl+Break, 128 + n for
+  // signal n.
+  int status = 0;
 };
 
 // A recorded input as a playback takes it: one clock read and one key at a time, in order.

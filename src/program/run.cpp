@@ -179,6 +179,15 @@ std::string keptGameAsked(const CommandLine& line, const RunPlace& place, int& s
   return place.games->path + "/" + chosen->name;
 }
 
+// The best of the kept games, without its recording; none when none is playable.
+std::vector<StoredGame> bestOf(const GameStore& store) {
+  std::vector<StoredGame> games = ranked(store.games());
+  if (games.empty() || !games.front().facts) return {};
+  games.resize(1);
+  games.front().recording.reset();
+  return games;
+}
+
 int said(const Ending& ending) {
   if (!ending.message.empty()) std::fprintf(stderr, "%s\n", ending.message.c_str());
   return ending.status;
@@ -301,16 +310,17 @@ int runProgram(const CommandLine& line, const HostOpener& openHost, const RunPla
     session.checked = &checked;
   }
 
-  // A game kept that beats the best kept before is said on the host before it is given
-  // back, and on standard error after when that is not the terminal played on.
+  // A game kept that beats the best kept before is said on the host, where it stays once
+  // the host is given back, and on standard error after when that is not the terminal
+  // played on. The best is learnt before the game, so that its end lists nothing.
+  const std::vector<StoredGame> bestBefore = store ? bestOf(*store) : std::vector<StoredGame>{};
   std::string newBest;
   const auto atEnd = [&](const Ending& ending, Host& host) {
     if (!store || (playback && !ending.takenOver)) return;
     const GameFacts facts = factsOf(recorder->recording());
-    // The game's own file is not among them yet: it is named once the host is given back.
-    if (!facts.ended || !beatsTheBest(facts, store->games())) return;
+    if (!facts.ended || !beatsTheBest(facts, bestBefore)) return;
     newBest = newBestText(facts);
-    host.showStatus(newBest);
+    host.showNews(newBest);
   };
 
   Ending ending = playOnOpenedHost(openHost, session, atEnd);

@@ -1,8 +1,10 @@
 #include "program/session.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "game/game.h"
 #include "machine/decimal.h"
@@ -45,6 +47,7 @@ Ending play(Game& game) {
   } catch (const PlaybackEnded& ended) {
     Ending ending;
     ending.playbackEnded = ended.why;
+    ending.status = ended.status;
     if (ended.why == PlaybackEnded::Why::kDiverged) {
       ending.status = exit_status::kRecordingDiffers;
       ending.message = "korvald: the game went another way than its recording";
@@ -193,13 +196,89 @@ VerifyResult checkedResult(const SessionObserver& observer, const Ending& played
   }
   VerifyResult result;
   result.matches = difference.empty();
-  result.line = summary(recording, played, console.emulatedNanoseconds()) + ": " +
-                (result.matches ? "matches" : "differs" + difference);
+  result.verdict = result.matches ? "matches" : "differs" + difference;
+  result.line = summary(recording, played, console.emulatedNanoseconds()) + ": " + result.verdict;
   return result;
+}
+
+// What the player does at a playback's last screen.
+struct AtTheEnd {
+  std::optional<std::int64_t> restartAt;  // sent back in time, to here
+  bool takeOver = false;                  // played again to the end, and taken over there
+  std::optional<int> leftWith;            // left, with this status (a key or a closed window 0)
+  bool setAside = false;
+};
+
+AtTheEnd sentTo(std::int64_t nanoseconds, bool takeOver) {
+  AtTheEnd next;
+  next.restartAt = std::max<std::int64_t>(nanoseconds, 0);
+  next.takeOver = takeOver;
+  return next;
+}
+
+AtTheEnd left(int status) {
+  AtTheEnd next;
+  next.leftWith = status;
+  return next;
+}
+
+// The playback's last screen stays, its verdict beside it, until the player leaves it or
+// sends the playback somewhere: the game is over, so anything else plays it again.
+AtTheEnd stayAtTheEnd(Host& host, HostConsole& console, const VerifyResult& checked,
+                      const Recording& recording, std::int64_t length) {
+  const std::int64_t end = console.emulatedNanoseconds();
+  console.finish();
+  host.showPosition(end, length);
+  host.showStatus("at the end: " + checked.verdict);
+  // A recording that stops before its program's end (it ran out, or the host ended it)
+  // leaves a game to take over; one that ended by itself leaves none.
+  const bool leavesAGame = !recording.ending || recording.ending->fromOutside;
+  std::vector<HostEvent> events;
+  for (;;) {
+    events.clear();
+    host.wait(-1, events);
+    for (const HostEvent& event : events) {
+      switch (event.kind) {
+        case HostEvent::Kind::Key:
+          switch (playbackCommandOf(event.text)) {
+            case PlaybackCommand::kStop:
+              return left(0);
+            case PlaybackCommand::kToStart:
+              return sentTo(0, false);
+            case PlaybackCommand::kBack:
+              return sentTo(end - kPlaybackJumpNanoseconds, false);
+            case PlaybackCommand::kTakeOver:
+              if (leavesAGame) return sentTo(end, true);
+              break;
+            default:
+              break;
+          }
+          break;
+        case HostEvent::Kind::Seek:
+          if (event.at < end) return sentTo(event.at, false);
+          break;
+        case HostEvent::Kind::End:
+          return left(event.status);
+        case HostEvent::Kind::SetAside: {
+          AtTheEnd aside;
+          aside.setAside = true;
+          return aside;
+        }
+        case HostEvent::Kind::Redraw:
+        case HostEvent::Kind::Resumed:
+          console.finish();
+          break;
+      }
+    }
+  }
 }
 
 Ending playAt(Host& host, const Session& session, int speed) {
   std::int64_t unseenUntil = 0;
+  bool takeOverAtStop = false;
+  const std::int64_t length = session.playback && session.playback->ending
+                                  ? session.playback->ending->emulatedNanoseconds
+                                  : 0;
   for (;;) {
     std::optional<SessionObserver> observer;
     if (session.recorder != nullptr || session.playback != nullptr) observer.emplace(session);
@@ -207,24 +286,47 @@ Ending playAt(Host& host, const Session& session, int speed) {
     PlaybackOptions options;
     if (session.playback != nullptr) {
       playback.emplace(playbackOf(*session.playback));
-      options = {&*playback, playbackCommandOf, speed, unseenUntil,
-                 session.playback->ending ? session.playback->ending->emulatedNanoseconds : 0};
+      options = {&*playback, playbackCommandOf, speed, unseenUntil, length, takeOverAtStop};
     }
     HostConsole console(host, session.playback ? session.playback->header.costs : kPeriodMachine,
                         observer ? &*observer : nullptr, options);
     Ending ending = playGame(console);
-    if (ending.restartAt) {
+    const auto restartFrom = [&](std::int64_t nanoseconds) {
       // Played again from the start: so is what records it.
-      unseenUntil = *ending.restartAt;
+      unseenUntil = nanoseconds;
       speed = console.speed();
       if (session.recorder != nullptr) session.recorder->restart();
       if (session.restarted) session.restarted();
+    };
+    if (ending.restartAt) {
+      takeOverAtStop = false;
+      restartFrom(*ending.restartAt);
       continue;
     }
     ending.takenOver = console.takenOver();
+    const bool played = playback && !ending.setAside && !ending.takenOver &&
+                        ending.playbackEnded != PlaybackEnded::Why::kStopped;
+    std::optional<int> leftWith;
+    if (played && console.sentToTheEnd()) {
+      const AtTheEnd next =
+          stayAtTheEnd(host, console, checkedResult(*observer, ending, console, *playback),
+                       *session.playback, length);
+      if (next.restartAt) {
+        takeOverAtStop = next.takeOver;
+        restartFrom(*next.restartAt);
+        continue;
+      }
+      ending.setAside = next.setAside;
+      leftWith = next.leftWith;
+    }
     if (ending.playbackEnded == PlaybackEnded::Why::kRanOut && session.playback->cutBytes != 0) {
       ending.message = "korvald: the recording ends here, before its game did (interrupted; " +
                        cutText(*session.playback) + ")";
+    }
+    if (ending.playbackEnded == PlaybackEnded::Why::kStopped) {
+      ending.message = "korvald: the playback was stopped at " +
+                       playedTimeText(console.emulatedNanoseconds()) +
+                       (length > 0 ? " of " + playedTimeText(length) : "");
     }
     if (session.recorder != nullptr) {
       if (ending.playbackEnded || ending.setAside) {
@@ -235,9 +337,14 @@ Ending playAt(Host& host, const Session& session, int speed) {
             recordedEnding(ending, console.emulatedNanoseconds(), console.screen()));
       }
     }
-    if (session.checked != nullptr && playback && !ending.setAside && !ending.takenOver &&
-        ending.playbackEnded != PlaybackEnded::Why::kStopped) {
+    if (session.checked != nullptr && played && !ending.setAside) {
       *session.checked = checkedResult(*observer, ending, console, *playback);
+    }
+    if (leftWith) ending.status = *leftWith;
+    if (playback && !ending.takenOver) {
+      // The playback is over: where it stood goes with it.
+      host.showStatus("");
+      host.showPosition(-1, 0);
     }
     console.finish();
     return ending;

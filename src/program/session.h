@@ -48,6 +48,7 @@ RecordingHeader thisProgramsHeader();
 struct VerifyResult {
   bool matches = false;
   std::string line;  // "ended by itself (0), 120 points, level 2, 1 life, 3:02.41 played: matches"
+  std::string verdict;  // the line's end: "matches", "differs: its lives are 2, recorded 1"
 };
 
 // What to do with the game on a host besides playing it.
@@ -67,7 +68,13 @@ struct Session {
 
 // Plays (or plays back) the game on an open host, recording it if asked, and shows the
 // last screen there. A recorder gets its ending unless a playback stopped or ran out first,
-// or the host set the game aside (then the recording stays an interrupted one).
+// or the host set the game aside (then the recording stays an interrupted one). A playback
+// the player stops ends with the stop's status (a key or a closed window 0, Ctrl+Break 130,
+// a signal 128 + n) and says where it stood. One the player sends to its end stays at its
+// last screen, paused, its verdict shown, until the player leaves it (q, Esc, a closed
+// window, a signal: its status then), sends it back (Home, Left, the page's timeline) or
+// takes the game over from there (T: a recording that stops before its program did plays
+// on with the host's keys).
 Ending playSession(Host& host, const Session& session);
 
 // The machine alone, as a check plays a recording: nothing shown, no keys, no time

@@ -275,9 +275,12 @@ TEST(Recording, ThePlayersKeysSteerThePlaybackNotTheGame) {
     EXPECT_NEAR(static_cast<double>(host.now), c.realShare * static_cast<double>(played),
                 0.02 * static_cast<double>(played))
         << (c.lastStatus ? c.lastStatus : "x1");
+    // The speed stays shown to the end, and goes with the playback.
+    ASSERT_FALSE(host.statuses.empty());
+    EXPECT_EQ(host.statuses.back(), "");
     if (c.lastStatus) {
-      ASSERT_FALSE(host.statuses.empty());
-      EXPECT_EQ(host.statuses.back(), c.lastStatus);
+      ASSERT_GE(host.statuses.size(), 2u);
+      EXPECT_EQ(host.statuses[host.statuses.size() - 2], c.lastStatus);
     }
   }
   // A pause of ten seconds adds ten seconds; q stops.

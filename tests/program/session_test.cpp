@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 
 #include "fake_host.h"
+#include "machine/exit_status.h"
 #include "machine/pc_keys.h"
 #include "program/recording_file.h"
 #include "recording/reading.h"
@@ -213,6 +216,31 @@ std::string arrow(int scanCode) {
   return extendedKey(scanCode);
 }
 
+// Events that arrive at given seconds of real time.
+using TimedEvents = std::vector<std::pair<double, HostEvent>>;
+
+// A recording played back on `host`, `events` arriving, recorded again and checked, its
+// restarts counted.
+struct PlayedBack {
+  Ending ending;
+  Recording recorded;
+  VerifyResult checked;
+  int restarts = 0;
+};
+PlayedBack playBack(FakeHost& host, const Recording& recording, const TimedEvents& events = {}) {
+  for (const auto& [at, event] : events) host.arrive(static_cast<std::int64_t>(at * 1e9), event);
+  PlayedBack played;
+  Recorder recorder(recording.header);
+  Session session;
+  session.playback = &recording;
+  session.recorder = &recorder;
+  session.checked = &played.checked;
+  session.restarted = [&] { ++played.restarts; };
+  played.ending = playSession(host, session);
+  played.recorded = recorder.recording();
+  return played;
+}
+
 // Left and Right jump ten seconds back and on, Home and End to the start and the last
 // screen, the page's timeline anywhere: the part jumped over plays with no display, a jump
 // back plays again from the start, and the game is the same to its end, recorded again the
@@ -227,7 +255,7 @@ TEST(Session, APlaybackJumpsBackAndOnAndPlaysTheSameGame) {
   };
   const struct {
     const char* name;
-    std::vector<std::pair<double, HostEvent>> events;
+    TimedEvents events;
     double realSeconds;  // how long the playback takes
   } cases[] = {
       {"as it is", {}, played},
@@ -238,10 +266,11 @@ TEST(Session, APlaybackJumpsBackAndOnAndPlaysTheSameGame) {
       {"ten seconds back", {{30.0, key(scan::kLeft)}}, played + 10},
       {"back past the start", {{4.0, key(scan::kLeft)}}, played + 4},
       {"to the start", {{30.0, key(scan::kHome)}}, played + 30},
-      {"to the end", {{5.0, key(scan::kEnd)}}, 5},
+      // The last screen stays until the player leaves it.
+      {"to the end", {{5.0, key(scan::kEnd)}, {6.0, HostEvent::key("q")}}, 6},
       {"sought on", {{5.0, seek(40.0)}}, played - 35},
       {"sought back", {{30.0, seek(12.0)}}, played + 18},
-      {"sought past the end", {{5.0, seek(played + 100)}}, 5},
+      {"sought past the end", {{5.0, seek(played + 100)}, {6.0, HostEvent::key("q")}}, 6},
       {"dragged back and on",
        {{30.0, seek(20.0)}, {30.1, seek(10.0)}, {30.2, seek(25.0)}},
        played + 5},
@@ -249,27 +278,150 @@ TEST(Session, APlaybackJumpsBackAndOnAndPlaysTheSameGame) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeHost host(70);
-    for (const auto& [at, event] : c.events) {
-      host.arrive(static_cast<std::int64_t>(at * 1e9), event);
-    }
-    RecordingHeader header = golden.header;
-    Recorder recorder(header);
-    int restarts = 0;
-    VerifyResult checked;
-    Session session;
-    session.playback = &golden;
-    session.recorder = &recorder;
-    session.checked = &checked;
-    session.restarted = [&] { ++restarts; };
-    const Ending ending = playSession(host, session);
+    const auto [ending, recorded, checked, restarts] = playBack(host, golden, c.events);
     EXPECT_FALSE(ending.playbackEnded.has_value());
     EXPECT_TRUE(checked.matches) << checked.line;
     EXPECT_EQ(checked.line, verify(golden).line);
     EXPECT_NEAR(static_cast<double>(host.now) * 1e-9, c.realSeconds, 0.5);
     auto whole = decode(golden.kept->bytes);
     ASSERT_TRUE(std::holds_alternative<Recording>(whole));
-    EXPECT_EQ(recorder.recording(), std::get<Recording>(whole)) << "recorded again";
+    EXPECT_EQ(recorded, std::get<Recording>(whole)) << "recorded again";
     EXPECT_EQ(restarts > 0, c.realSeconds > played);
+  }
+}
+
+// A playback the player stops is no game that went another way: it ends with the stop's
+// status (a key or a closed window 0, Ctrl+Break 130, a signal 128 + n), unchecked, and says
+// where it stood.
+TEST(Session, APlaybackThePlayerStopsEndsWithTheStopsStatusAndSaysWhere) {
+  const Recording golden = readGolden(goldenFiles().front());
+  const std::string length = playedTimeText(golden.ending->emulatedNanoseconds);
+  const struct {
+    const char* name;
+    HostEvent stop;
+    int status;
+  } cases[] = {
+      {"q", HostEvent::key("q"), 0},
+      {"Ctrl+C", HostEvent::end(exit_status::kCtrlBreak), 130},
+      {"SIGTERM", HostEvent::end(exit_status::ofSignal(SIGTERM)), 143},
+      {"SIGHUP", HostEvent::end(exit_status::ofSignal(SIGHUP)), 129},
+      {"the window closed", HostEvent::end(0), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    host.arrive(2'000'000'000, c.stop);
+    const auto [ending, recorded, checked, restarts] = playBack(host, golden);
+    EXPECT_EQ(ending.playbackEnded, PlaybackEnded::Why::kStopped);
+    EXPECT_EQ(ending.status, c.status);
+    EXPECT_EQ(checked.line, "") << "not checked: it did not play to its end";
+    EXPECT_TRUE(ending.message.starts_with("korvald: the playback was stopped at 0:02."))
+        << ending.message;
+    EXPECT_TRUE(ending.message.ends_with(" of " + length)) << ending.message;
+    EXPECT_FALSE(recorded.ending.has_value()) << "what was played, interrupted";
+  }
+}
+
+// End goes to the last screen and stays there with the verdict, paused, until the player
+// leaves it; from there Home and Left play again, and T is no game to take over when the
+// recorded one ended by itself.
+TEST(Session, EndStaysAtTheLastScreenWithTheVerdictUntilThePlayerLeavesIt) {
+  const Recording golden = readGolden(goldenFiles().front());
+  const double played = static_cast<double>(golden.ending->emulatedNanoseconds) * 1e-9;
+  const HostEvent end = HostEvent::key(arrow(scan::kEnd));
+  const struct {
+    const char* name;
+    TimedEvents events;
+    double realSeconds;
+    int status;
+    int restarts;
+  } cases[] = {
+      {"q", {{5.0, end}, {9.0, HostEvent::key("q")}}, 9, 0, 0},
+      {"Esc", {{5.0, end}, {9.0, HostEvent::key("\x1b")}}, 9, 0, 0},
+      {"Ctrl+C", {{5.0, end}, {9.0, HostEvent::end(130)}}, 9, 130, 0},
+      {"the window closed", {{5.0, end}, {9.0, HostEvent::end(0)}}, 9, 0, 0},
+      {"T and q", {{5.0, end}, {6.0, HostEvent::key("t")}, {7.0, HostEvent::key("q")}}, 7, 0, 0},
+      {"Home", {{5.0, end}, {6.0, HostEvent::key(arrow(scan::kHome))}}, 6 + played, 0, 1},
+      {"Left", {{5.0, end}, {6.0, HostEvent::key(arrow(scan::kLeft))}}, 6 + 10, 0, 1},
+      {"the timeline",
+       {{5.0, end}, {6.0, HostEvent::seek(static_cast<std::int64_t>((played - 20) * 1e9))}},
+       6 + 20,
+       0,
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host(70);
+    const auto [ending, recorded, checked, restarts] = playBack(host, golden, c.events);
+    EXPECT_EQ(ending.status, c.status);
+    EXPECT_FALSE(ending.takenOver);
+    EXPECT_EQ(restarts, c.restarts);
+    EXPECT_NEAR(static_cast<double>(host.now) * 1e-9, c.realSeconds, 0.5);
+    EXPECT_TRUE(checked.matches) << checked.line;
+    EXPECT_EQ(checked.line, verify(golden).line);
+    EXPECT_EQ(recorded.ending, golden.ending);
+    // At the last screen: where it stands, and its verdict; both go as it ends.
+    const auto shown = std::find(host.statuses.begin(), host.statuses.end(), "at the end: matches");
+    EXPECT_NE(shown, host.statuses.end());
+    EXPECT_NE(std::find(host.positions.begin(), host.positions.end(),
+                        std::make_pair(golden.ending->emulatedNanoseconds,
+                                       golden.ending->emulatedNanoseconds)),
+              host.positions.end());
+    EXPECT_EQ(host.statuses.back(), "");
+    EXPECT_EQ(host.positions.back().first, -1);
+  }
+}
+
+// A recording that stops before its game did (killed as it was played) goes to its last
+// screen too, never back to its start; T there takes the game over where the recording
+// stops, and the game goes on, a game of its own whose start is the whole recording.
+TEST(Session, EndOnAnInterruptedRecordingGoesToItsLastScreenAndTTakesTheGameOverThere) {
+  const Recording interrupted = readGolden(std::filesystem::path(KORVALD_SOURCE_DIR) /
+                                           "tests/recordings/interrupted.kvr.part");
+  ASSERT_FALSE(interrupted.ending.has_value());
+  auto decoded = decode(interrupted.kept->bytes);
+  ASSERT_TRUE(std::holds_alternative<Recording>(decoded));
+  const Recording& whole = std::get<Recording>(decoded);
+  for (const bool takeOver : {false, true}) {
+    SCOPED_TRACE(takeOver ? "taken over" : "left");
+    FakeHost host(70);
+    host.key(2.0, arrow(scan::kEnd));
+    if (takeOver) {
+      host.key(3.0, "t");
+      host.arrive(6'000'000'000, HostEvent::end(130));
+    } else {
+      host.key(3.0, "q");
+    }
+    const auto [ending, game, checked, restarts] = playBack(host, interrupted);
+    ASSERT_NE(std::find(host.statuses.begin(), host.statuses.end(), "at the end: matches"),
+              host.statuses.end())
+        << "never at the last screen";
+    EXPECT_EQ(restarts, takeOver ? 1 : 0);
+    if (!takeOver) {
+      EXPECT_EQ(ending.playbackEnded, PlaybackEnded::Why::kRanOut);
+      EXPECT_NEAR(static_cast<double>(host.now) * 1e-9, 3.0, 0.1);
+      EXPECT_TRUE(checked.matches) << checked.line;
+      EXPECT_EQ(game.input, whole.input);
+      continue;
+    }
+    EXPECT_TRUE(ending.takenOver);
+    EXPECT_EQ(ending.status, 130);
+    ASSERT_TRUE(game.ending.has_value());
+    EXPECT_TRUE(game.ending->fromOutside);
+    // Played on for the three seconds from the take-over, past where the recording stops
+    // (the farthest position shown).
+    const std::int64_t stops =
+        std::max_element(host.positions.begin(), host.positions.end())->first;
+    EXPECT_GT(stops, 15'000'000'000);
+    EXPECT_NEAR(static_cast<double>(game.ending->emulatedNanoseconds - stops) * 1e-9, 3.0, 0.1);
+    EXPECT_GT(game.input.steps, whole.input.steps);
+    ASSERT_GE(game.input.keys.size(), whole.input.keys.size());
+    EXPECT_TRUE(
+        std::equal(whole.input.keys.begin(), whole.input.keys.end(), game.input.keys.begin()));
+    EXPECT_TRUE(std::equal(whole.input.clockReads.begin(), whole.input.clockReads.end(),
+                           game.input.clockReads.begin()));
+    const VerifyResult result = verify(game);
+    EXPECT_TRUE(result.matches) << result.line;
   }
 }
 
@@ -324,9 +476,11 @@ TEST(Session, APlaybackTellsWhereItStandsEachSecondAndAfterAJump) {
   session.playback = &golden;
   playSession(host, session);
   ASSERT_GT(host.positions.size(), 100u);
+  // At its end, the position goes with the playback.
+  EXPECT_EQ(host.positions.back(), std::make_pair(std::int64_t{-1}, std::int64_t{0}));
   constexpr std::int64_t kSecond = 1'000'000'000;
   bool jumped = false;
-  for (std::size_t i = 1; i < host.positions.size(); ++i) {
+  for (std::size_t i = 1; i + 1 < host.positions.size(); ++i) {
     const auto [at, length] = host.positions[i];
     EXPECT_EQ(length, golden.ending->emulatedNanoseconds);
     const std::int64_t step = at / kSecond - host.positions[i - 1].first / kSecond;

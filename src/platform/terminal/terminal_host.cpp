@@ -33,6 +33,15 @@ bool localeIsUtf8() {
   return codeset == "utf8";
 }
 
+// Whether a row of the screen holds no text: blanks only, of any colour.
+bool rowIsBlank(const Screen& screen, int row) {
+  for (int column = 1; column <= Screen::kColumns; ++column) {
+    const std::uint8_t code = screen.cell(row, column).code;
+    if (code != ' ' && code != 0 && code != 0xFF) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TerminalHost::TerminalHost() : TerminalHost(localeIsUtf8()) {}
@@ -43,8 +52,39 @@ TerminalHost::TerminalHost(bool utf8)
   measure();
 }
 
+TerminalHost::~TerminalHost() {
+  if (news_.empty()) return;  // the terminal is given back as it goes
+  // The shell goes on below the picture, or on its last row, which the game leaves blank.
+  // News there, with the shell below it, would scroll the picture's first row away where
+  // that is the terminal's last row: it goes on the row above instead when that is blank
+  // too, so that nothing of the last screen is lost.
+  const int rows = size_.rows;
+  const int pictureEnd = rowOffset_ + Screen::kRows;
+  int line = rows == 0 || rows > pictureEnd ? pictureEnd + 1 : pictureEnd;
+  if (!tooSmall_ && rows > 0 && line >= rows) {
+    const int above = rows - 1 - rowOffset_;  // the screen's row on the terminal's last but one
+    if (above >= Screen::kRows - 1 && lastRowsBlank_[above - (Screen::kRows - 1)]) line = rows - 1;
+  }
+  if (!tooSmall_) terminal_.setPictureRows(line - 1);
+  terminal_.restore();
+  // In the terminal's colours, the rest of its row too.
+  terminal_.write(news_ + "\x1b[K\r\n");
+}
+
+void TerminalHost::showNews(const std::string& text) {
+  news_.clear();
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) news_ += c;
+  }
+}
+
 bool TerminalHost::present(const Screen& screen) {
   if (tooSmall_) return false;
+  if (screen.revision() != scannedRevision_) {
+    scannedRevision_ = screen.revision();
+    lastRowsBlank_[0] = rowIsBlank(screen, Screen::kRows - 1);
+    lastRowsBlank_[1] = rowIsBlank(screen, Screen::kRows);
+  }
   std::string& bytes = frameBytes_;
   bytes.clear();
   renderer_.appendFrame(screen, bytes);

@@ -21,6 +21,10 @@ class TerminalHost final : public Host {
   // Takes over the terminal on standard input and output. Throws HostUnavailable when
   // there is none.
   TerminalHost();
+  // Gives the terminal back, with the news on the line the shell goes on at.
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
 
   bool present(const Screen& screen) override;
   void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override;
@@ -36,11 +40,13 @@ class TerminalHost final : public Host {
   // How often the steady clock was read (for the benchmarks).
   std::uint64_t clockReads() const { return clockReads_; }
   double localSecondsSinceMidnight() override { return real_clock::localSecondsSinceMidnight(); }
-  // In the terminal's title, and on the row below the picture where there is one; it stays
-  // there when the game is over, and the shell goes on below it.
-  // The status and a playback's position, in the title and on the row below the picture.
+  // The status and a playback's position, in the title and on the row below the picture
+  // where there is one.
   void showStatus(const std::string& text) override;
   void showPosition(std::int64_t at, std::int64_t length) override;
+  // Written as the terminal is given back, on the line the shell goes on at, which is then
+  // below it.
+  void showNews(const std::string& text) override;
 
  private:
   // `utf8`: the locale's character set is UTF-8; else the terminal gets 7-bit bytes only.
@@ -77,7 +83,11 @@ class TerminalHost final : public Host {
   bool holding_ = false;
   bool bellPending_ = false;
   StatusLine status_;
-  std::string statusText_;    // a playback's speed, a new best
+  std::string statusText_;  // a playback's speed, pause
+  std::string news_;        // for the line the shell goes on at
+  // Whether the screen's last two rows held no text in the last frame shown.
+  bool lastRowsBlank_[2] = {true, true};
+  std::uint64_t scannedRevision_ = ~std::uint64_t{0};
   std::string positionText_;  // a playback's position
   void showLine();
   bool statusStale_ = false;  // the terminal was cleared since the status was drawn

@@ -794,9 +794,13 @@ TEST_F(TerminalEndToEnd, GamesAreKeptListedAndPlayedBackAndANewBestIsSaidBelowTh
     expectEnded(pane, 0);
     std::vector<std::string> after = linesOf(pane.screen());
     if (rows == 25) {
-      after.resize(24);
+      // Its last two rows hold no text: the news goes there, and nothing scrolls away.
+      ASSERT_GT(after.size(), 24u) << pane.screen();
+      EXPECT_EQ(after[23].rfind("A new best: ", 0), 0u) << pane.screen();
+      EXPECT_EQ(after[24].substr(0, 1), "$") << "the shell goes on below it";
+      after.resize(23);
       std::vector<std::string> shown = question;
-      shown.resize(24);
+      shown.resize(23);
       EXPECT_EQ(after, shown) << "the last screen is as the game left it";
       EXPECT_EQ(pane.tmux("display-message -p -t game '#{history_size}'"), scrolledBefore);
       continue;
@@ -848,6 +852,122 @@ TEST_F(TerminalEndToEnd, AGameKilledOnTheWayIsListedAsInterrupted) {
   const std::string checked = run(program + " --replay-rank 1 --verify");
   EXPECT_NE(checked.find(".kvr.part: interrupted"), std::string::npos) << checked;
   EXPECT_NE(checked.find(": matches"), std::string::npos) << checked;
+}
+
+}  // namespace
+}  // namespace korvald
+
+namespace korvald {
+namespace {
+
+const fs::path kInterrupted =
+    fs::path(KORVALD_SOURCE_DIR) / "tests/recordings/interrupted.kvr.part";
+
+std::string paneTitle(const Pane& pane) {
+  return pane.tmux("display-message -p -t game '#{pane_title}'");
+}
+
+// A playback stopped by Ctrl+C or a signal is no playback that went another way: it ends
+// with the stop's status and says where it stood, and the row below the picture that showed
+// where it stood is cleared, with the shell's prompt alone on it.
+TEST_F(TerminalEndToEnd, APlaybackStoppedByCtrlCOrASignalEndsWithTheStopsStatusAndSaysWhere) {
+  const fs::path golden = fs::path(KORVALD_SOURCE_DIR) / "tests/recordings/long-game.kvr";
+  const struct {
+    const char* stop;
+    int status;
+  } cases[] = {{"C-c", 130}, {"TERM", 143}, {"HUP", 129}, {"INT", 130}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stop);
+    Pane pane(80, 26);
+    pane.startGame("--replay " + quoted(golden.string()) + " 2> " +
+                   quoted(pane.path("err").string()));
+    ASSERT_TRUE(shows(pane, "Moniter Type:"));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(pane.waitFor(" / 3:19")) << "where it stands, below the picture";
+    if (std::string(c.stop) == "C-c") {
+      pane.type("C-c");
+    } else {
+      run(std::string("kill -") + c.stop + " " + pane.file("pid"));
+    }
+    expectEnded(pane, c.status);
+    const std::string said = pane.file("err");
+    EXPECT_EQ(said.rfind("korvald: the playback was stopped at 0:0", 0), 0u) << said;
+    EXPECT_NE(said.find(" of 3:19.05\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find("differs"), std::string::npos) << said;
+    ASSERT_TRUE(pane.waitFor("\n$")) << pane.screen();
+    const std::vector<std::string> after = linesOf(pane.screen());
+    ASSERT_EQ(after.size(), 26u) << pane.screen();
+    EXPECT_EQ(after[25], "$") << pane.screen();
+  }
+}
+
+// End goes to the last screen and stays there, its verdict beside it, until the player
+// leaves it; q then ends as the playback's own end does, saying nothing, and the row that
+// showed where it stood is cleared.
+TEST_F(TerminalEndToEnd, EndStaysAtTheLastScreenWithTheVerdictUntilQ) {
+  const fs::path golden = fs::path(KORVALD_SOURCE_DIR) / "tests/recordings/quit-question.kvr";
+  Pane pane(80, 26);
+  pane.startGame("--replay " + quoted(golden.string()) + " 2> " +
+                 quoted(pane.path("err").string()));
+  ASSERT_TRUE(shows(pane, "Moniter Type:"));
+  pane.type("End");
+  ASSERT_TRUE(pane.waitFor("0:13 / 0:13  at the end: matches")) << pane.screen();
+  EXPECT_TRUE(poll(std::chrono::seconds(5), [&] {
+    return paneTitle(pane).find("at the end: matches") != std::string::npos;
+  })) << paneTitle(pane);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_FALSE(fs::exists(pane.path("status"))) << "it stays";
+  pane.type("q");
+  expectEnded(pane, 0);
+  EXPECT_EQ(pane.file("err"), "");
+  ASSERT_TRUE(pane.waitFor("\n$")) << pane.screen();
+  const std::vector<std::string> after = linesOf(pane.screen());
+  ASSERT_EQ(after.size(), 26u) << pane.screen();
+  EXPECT_EQ(after[25], "$") << "the playback's row cleared:\n" << pane.screen();
+}
+
+// A new best is said on the line the shell goes on at, which is then below it, and nothing
+// of the last screen scrolls away: in an 80x25 or 80x26 terminal on the last screen's blank
+// row above the terminal's last. The game is the interrupted recording taken over at its
+// last screen, 50 points, after a game of none.
+TEST_F(TerminalEndToEnd, ANewBestStaysOnTheLineTheShellGoesOnAtWithThePromptBelowIt) {
+  const struct {
+    int rows;
+    std::size_t pictureTop, newsRow;  // from 0
+  } cases[] = {{25, 0, 23}, {26, 0, 24}, {30, 2, 27}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows");
+    Pane pane(80, c.rows);
+    const std::string launcher = "env XDG_DATA_HOME=" + quoted(pane.path("data").string()) + " ";
+    pane.startGame("", launcher);
+    ASSERT_TRUE(pane.waitFor("Moniter Type:"));
+    ASSERT_TRUE(goesOnToTheMenu(pane));
+    pane.type("4");
+    expectEnded(pane, 0);
+    fs::remove(pane.path("status"));
+    pane.startGame("--replay " + quoted(kInterrupted.string()), launcher);
+    ASSERT_TRUE(shows(pane, "Moniter Type:"));
+    pane.type("End");
+    EXPECT_TRUE(poll(std::chrono::seconds(5), [&] {
+      return paneTitle(pane).find("at the end: matches") != std::string::npos;
+    })) << paneTitle(pane);
+    const std::vector<std::string> last = linesOf(pane.screen());
+    const std::string scrolledBefore = pane.tmux("display-message -p -t game '#{history_size}'");
+    pane.type("t");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pane.type("C-c");
+    expectEnded(pane, 130);
+    ASSERT_TRUE(pane.waitFor("\n$")) << pane.screen();
+    const std::vector<std::string> after = linesOf(pane.screen());
+    ASSERT_GT(after.size(), c.newsRow + 1) << pane.screen();
+    EXPECT_EQ(after[c.newsRow].rfind("A new best: 50 points, level 0, 0:1", 0), 0u)
+        << pane.screen();
+    EXPECT_EQ(after[c.newsRow + 1], "$") << "the shell goes on below it:\n" << pane.screen();
+    // The picture's first row, its frame, is where it was.
+    ASSERT_GT(last.size(), c.pictureTop);
+    EXPECT_EQ(after[c.pictureTop], last[c.pictureTop]) << pane.screen();
+    EXPECT_EQ(pane.tmux("display-message -p -t game '#{history_size}'"), scrolledBefore);
+  }
 }
 
 }  // namespace
