@@ -30,13 +30,16 @@ struct GamesFolder {
 };
 GamesFolder gamesFolderOf(const char* xdgDataHome, const char* home);
 
-// The most bytes a game this program keeps can take: the longest play a recording may hold
-// (kMostPlayNanoseconds), its blocks written once a second, each a checksum, a length and a
-// mark of at most 14 bytes, with 34 keys of two bytes a second, faster than any keyboard
-// repeats, and a checkpoint of five every ten seconds: about 30 MB. A file larger than that under
-// one of its names is no game it kept: it is listed as too large, and never read.
+// The most bytes a game this program keeps can take, from what a recording may hold
+// (recording.h): each key read and each clock read is a clock step of its own, and a key the
+// game takes or a read of the clock a step later is one byte, so kMostClockSteps bytes for
+// them; a block at most once a second of the longest play (kMostPlayNanoseconds), its
+// length, mark and checksum 14 bytes at most, which leaves room for the keys the game does
+// not take (longer ones, as fast as a keyboard repeats); a checkpoint of five bytes every
+// ten seconds; the header. About 29 MB. A file larger than that under one of the store's
+// names is no game it kept: it is listed as too large, and never read.
 inline constexpr std::uint64_t kMostKeptBytes =
-    64 + static_cast<std::uint64_t>(kMostPlayNanoseconds / 1'000'000'000) * (14 + 2 * 34) +
+    64 + kMostClockSteps + static_cast<std::uint64_t>(kMostPlayNanoseconds / 1'000'000'000) * 14 +
     static_cast<std::uint64_t>(kMostPlayNanoseconds / kCheckpointNanoseconds) * 5;
 
 // How the store opens what is in its folder, the folder itself to list it included:
