@@ -2,7 +2,9 @@
 // core while the program idles at a key prompt and while a game plays with no keys, bytes
 // written per second, and real time against emulated time. The terminal is a
 // pseudo-terminal of 80x25 that this program reads like a terminal would. With
-// KORVALD_BENCH_NO_TERMINAL set it skips the runs on the pseudo-terminal (about 45 s).
+// KORVALD_BENCH_NO_TERMINAL set it skips the runs on the pseudo-terminal (about 80 s). A
+// playback's jump to its end is timed there too, through the real terminal host;
+// KORVALD_BENCH_JUMP_ONLY runs only that of the runs on the pseudo-terminal (about 40 s).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -172,6 +175,56 @@ struct ChildReport {
   double realSeconds = 0;
   double cpuSeconds = 0;
   int status = -1;
+  // A playback's: when the first frame after the player's first key reached the terminal
+  // (steady nanoseconds; 0: none), and how often the host was asked for input in between.
+  std::int64_t shownAfterKey = 0;
+  std::uint64_t looksBeforeShown = 0;
+};
+
+// The real terminal host, timed: what a playback's jump costs from the key that asks for it
+// to the frame that shows where it went.
+class TimedHost final : public Host {
+ public:
+  TimedHost(Host& host, ChildReport& report) : host_(host), report_(report) {}
+
+  int framesPerSecond() const override { return host_.framesPerSecond(); }
+  bool present(const Screen& screen) override {
+    const bool shown = host_.present(screen);
+    if (shown && keyCame_ && report_.shownAfterKey == 0) {
+      report_.shownAfterKey = real_clock::steadyNanoseconds();
+    }
+    return shown;
+  }
+  void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override {
+    if (keyCame_ && report_.shownAfterKey == 0) ++report_.looksBeforeShown;
+    const std::size_t before = events.size();
+    host_.wait(nanoseconds, events);
+    for (std::size_t n = before; n < events.size(); ++n) {
+      keyCame_ = keyCame_ || events[n].kind == HostEvent::Kind::Key;
+    }
+  }
+  bool keyPending() const override { return host_.keyPending(); }
+  void soundTone(int frequency, int duration) override { host_.soundTone(frequency, duration); }
+  std::int64_t monotonicNanoseconds() override { return host_.monotonicNanoseconds(); }
+  std::int64_t nanosecondsAfterWait() override { return host_.nanosecondsAfterWait(); }
+  double localSecondsSinceMidnight() override { return host_.localSecondsSinceMidnight(); }
+  void showStatus(const std::string& text) override { host_.showStatus(text); }
+  void showPosition(std::int64_t at, std::int64_t length) override {
+    host_.showPosition(at, length);
+  }
+
+ private:
+  Host& host_;
+  ChildReport& report_;
+  bool keyCame_ = false;
+};
+
+// What the child process runs on the pseudo-terminal: a game from the start (recorded into
+// `recordTo` as --record does, when set), a playback of `playback`, or the floor.
+struct OnTerminal {
+  const char* recordTo = nullptr;
+  const Recording* playback = nullptr;
+  bool floor = false;
 };
 
 // CPU time a process has used so far, in seconds, read from the kernel's scheduler
@@ -183,8 +236,7 @@ std::optional<double> cpuSecondsOf(pid_t pid) {
   return static_cast<double>(nanoseconds) * 1e-9;
 }
 
-// With `recordTo`, the game is recorded into that file as --record does.
-[[noreturn]] void playOnTerminal(int slave, int reportFd, const char* recordTo) {
+[[noreturn]] void playOnTerminal(int slave, int reportFd, const OnTerminal& what) {
   setsid();
   if (ioctl(slave, TIOCSCTTY, 0) != 0) _exit(2);
   dup2(slave, STDIN_FILENO);
@@ -197,9 +249,14 @@ std::optional<double> cpuSecondsOf(pid_t pid) {
   const Clock::time_point start = Clock::now();
   try {
     TerminalHost host;
-    if (recordTo != nullptr) {
+    if (what.playback != nullptr) {
+      TimedHost timed(host, report);
+      Session session;
+      session.playback = what.playback;
+      report.status = playSession(timed, session).status;
+    } else if (what.recordTo != nullptr) {
       Recorder recorder(thisProgramsHeader());
-      RecordingFile file(recordTo, recorder.header());
+      RecordingFile file(what.recordTo, recorder.header());
       Session session;
       session.recorder = &recorder;
       session.atFrame = [&](Recorder& r, std::uint64_t steps) { file.atFrame(r, steps); };
@@ -246,14 +303,15 @@ struct TerminalRun {
   ChildReport child;
   std::vector<std::size_t> bytesAtMarks;  // bytes the terminal had received at each mark
   std::vector<std::optional<double>> cpuAtMarks;
+  std::vector<std::int64_t> typedAt;  // steady nanoseconds as each step's bytes were typed
 };
 
 // Runs the program on a new pseudo-terminal with `typedAhead` waiting as its first input
 // (so that it never idles before it), takes the steps, and gives up at `endAt`.
-// With `floor`, the floor runs there in the game's place and reports nothing.
+// The floor reports nothing.
 std::optional<TerminalRun> runOnTerminal(const std::string& typedAhead,
                                          const std::vector<Step>& steps, double endAt,
-                                         const char* recordTo = nullptr, bool floor = false) {
+                                         const OnTerminal& what = {}) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return std::nullopt;
   const std::string slaveName = ptsname(master);
@@ -280,8 +338,8 @@ std::optional<TerminalRun> runOnTerminal(const std::string& typedAhead,
   if (child == 0) {
     close(master);
     close(report[0]);
-    if (floor) floorOnTerminal(slave);
-    playOnTerminal(slave, report[1], recordTo);
+    if (what.floor) floorOnTerminal(slave);
+    playOnTerminal(slave, report[1], what);
   }
   close(slave);
   close(report[1]);
@@ -301,8 +359,9 @@ std::optional<TerminalRun> runOnTerminal(const std::string& typedAhead,
       } else if (step.bytes.empty()) {
         run.bytesAtMarks.push_back(received);
         run.cpuAtMarks.push_back(cpuSecondsOf(child));
-      } else if (write(master, step.bytes.data(), step.bytes.size()) < 0) {
-        open = false;
+      } else {
+        run.typedAt.push_back(real_clock::steadyNanoseconds());
+        if (write(master, step.bytes.data(), step.bytes.size()) < 0) open = false;
       }
     }
     if (now > endAt) break;  // it should have ended by now
@@ -320,7 +379,7 @@ std::optional<TerminalRun> runOnTerminal(const std::string& typedAhead,
   const ssize_t got = read(report[0], &run.child, sizeof run.child);
   close(report[0]);
   close(master);
-  if (!floor && got != static_cast<ssize_t>(sizeof run.child)) return std::nullopt;
+  if (!what.floor && got != static_cast<ssize_t>(sizeof run.child)) return std::nullopt;
   return run;
 }
 
@@ -345,7 +404,7 @@ void printFloorComparison() {
         kSeconds);
     const auto floored =
         cpuShare(runOnTerminal("", {{1, ""}, {1 + kSeconds, ""}, {1.5 + kSeconds, "", SIGTERM}}, 15,
-                               nullptr, true),
+                               {.floor = true}),
                  kSeconds);
     if (!played || !floored || *floored <= 0) {
       std::printf("a game beside floor_term 28: the run failed\n\n");
@@ -406,7 +465,7 @@ void printTerminalTable() {
     const std::string file = std::string(recording) + "/game.kvr";
     printRun("a game with no keys, recorded",
              runOnTerminal("c 2", {{5, ""}, {5 + kSeconds, ""}, {5.5 + kSeconds, "", SIGTERM}}, 25,
-                           file.c_str()),
+                           {.recordTo = file.c_str()}),
              kSeconds);
     unlink(file.c_str());
     unlink((file + ".part").c_str());
@@ -485,6 +544,44 @@ void BM_JumpToTheEndOfATenMinuteGame(benchmark::State& bench) {
 }
 BENCHMARK(BM_JumpToTheEndOfATenMinuteGame)->Unit(benchmark::kMillisecond);
 
+// End typed in a playback of the ten-minute game on the pseudo-terminal, through the real
+// host: from the key to the frame that shows the last screen, at the title (where the
+// playback has nothing to show and looks at the clock seldom) and a second into play.
+void printJumpTable() {
+  constexpr int kRounds = 7;
+  const Recording recording = tenMinuteGame();
+  std::printf("End in a playback of a ten-minute game, on the pseudo-terminal, %d rounds\n",
+              kRounds);
+  std::printf("%-24s %12s %10s %10s %14s\n", "End typed", "median ms", "min ms", "max ms",
+              "looks (median)");
+  struct Where {
+    const char* what;
+    double at;  // real seconds into the playback
+  };
+  for (const Where where : {Where{"at the title", 2.0}, Where{"a second into play", 6.5}}) {
+    std::vector<double> milliseconds, looks;
+    for (int round = 0; round < kRounds; ++round) {
+      const auto run = runOnTerminal("", {{where.at, "\x1b[F"}, {where.at + 1.5, "", SIGTERM}},
+                                     where.at + 3, {.playback = &recording});
+      if (!run || run->typedAt.empty() || run->child.shownAfterKey == 0) break;
+      milliseconds.push_back(static_cast<double>(run->child.shownAfterKey - run->typedAt[0]) *
+                             1e-6);
+      looks.push_back(static_cast<double>(run->child.looksBeforeShown));
+    }
+    if (milliseconds.size() != kRounds) {
+      std::printf("%-24s the run failed\n", where.what);
+      continue;
+    }
+    std::printf(
+        "%-24s %12.2f %10.2f %10.2f %14.0f\n", where.what, test_support::median(milliseconds),
+        *std::min_element(milliseconds.begin(), milliseconds.end()),
+        *std::max_element(milliseconds.begin(), milliseconds.end()), test_support::median(looks));
+  }
+  std::printf(
+      "(looks: how often the console asked the terminal for input between the key and\n"
+      "that frame; the goal for the jump is 14 ms)\n\n");
+}
+
 }  // namespace
 }  // namespace korvald
 
@@ -492,8 +589,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   korvald::printFrameTable();
-  if (std::getenv("KORVALD_BENCH_NO_TERMINAL") == nullptr) {
+  if (std::getenv("KORVALD_BENCH_JUMP_ONLY") != nullptr) {
+    korvald::printJumpTable();
+  } else if (std::getenv("KORVALD_BENCH_NO_TERMINAL") == nullptr) {
     korvald::printTerminalTable();
+    korvald::printJumpTable();
     korvald::printFloorComparison();
   }
   benchmark::RunSpecifiedBenchmarks();

@@ -131,8 +131,13 @@ bool HostConsole::jumping() {
 
 void HostConsole::atPlaybackFrame() {
   if (jumping()) {
-    // The machine alone, as fast as it goes: only a look for the player's keys.
-    takeInput(0);
+    // The machine alone, as fast as it goes, with a look for the player's keys now and
+    // then: a look at a terminal is a system call, dearer than a frame of the machine, and
+    // an emulated second goes by in a few microseconds of a jump.
+    if (emulatedNanoseconds() >= nextJumpLook_) {
+      nextJumpLook_ = emulatedNanoseconds() + kJumpLookNanoseconds;
+      takeInput(0);
+    }
     pace_.framePresented(emulatedNanoseconds(), true, false, screen().revision());
     if (observer_ != nullptr) observer_->frameDone(steps());
     return;
@@ -154,6 +159,7 @@ void HostConsole::atPlaybackFrame() {
   for (;;) {
     while (paused_ && playback_ != nullptr) takeInput(-1);
     if (playback_ == nullptr) break;  // taken over: the game's own pace from the next frame
+    if (unseenUntil_ != 0) break;     // a jump: it begins at once, however long the wait was
     if (resync_) {
       pace_.rebase(emulatedNanoseconds(), playbackNow());
       resync_ = false;

@@ -133,6 +133,9 @@ class HostConsole final : public EmulatedConsole {
   // The playback's clock: playbackBase_ at realBase_, moving at the speed from there.
   int speed_ = kNormalPlaybackSpeed;
   std::int64_t unseenUntil_ = 0;
+  // A jump looks at the host once an emulated second of it.
+  static constexpr std::int64_t kJumpLookNanoseconds = 1'000'000'000;
+  std::int64_t nextJumpLook_ = 0;
   bool takenOver_ = false;
   bool takeOverAtStop_ = false;
   bool sentToTheEnd_ = false;

@@ -131,6 +131,49 @@ TEST(HostConsole, AnObserverSeesTheScreenAtTheFirstStepPastEachTenSeconds) {
   }
 }
 
+// A playback of a minute of a program that only waits, as at a title: E sends it to its end.
+struct WaitingPlayback {
+  static PlaybackCommand endOnE(const std::string& key) {
+    return key == "E" ? PlaybackCommand::kToEnd : PlaybackCommand::kNone;
+  }
+  static constexpr std::uint64_t kSteps = 60'000;  // about a minute of one-millisecond waits
+
+  // Plays it on `host` until it ends, and says how.
+  PlaybackEnded play(FakeHost& host) {
+    Playback playback(MachineInput{{}, {}, kSteps}, Playback::Stop::kRunsOut);
+    HostConsole console(host, kCosts, nullptr, {&playback, endOnE});
+    try {
+      for (;;) console.busyWait(1000);
+    } catch (const PlaybackEnded& ended) {
+      endedAt = console.emulatedNanoseconds();
+      return ended;
+    }
+  }
+  std::int64_t endedAt = 0;
+};
+
+// End while the playback waits out an idle stretch: the jump begins at the key, not when the
+// stretch is over, and looks at the host once an emulated second of it, not at each of its
+// frames, yet often enough that an ending that comes meanwhile ends it there.
+TEST(HostConsole, AJumpBeginsAtItsKeyAndLooksAtTheHostOnceAnEmulatedSecond) {
+  FakeHost host;
+  host.arriving = {{100 * kMs, HostEvent::key("E")}};
+  WaitingPlayback jumped;
+  EXPECT_EQ(jumped.play(host).why, PlaybackEnded::Why::kRanOut);
+  EXPECT_GT(jumped.endedAt, 59'000 * kMs) << "played to its end";
+  EXPECT_EQ(host.now, 100 * kMs) << "the jump waited for the idle stretch to end";
+  // A few looks before the key, then one a second of the minute.
+  EXPECT_LE(host.waits, 75) << host.waits;
+
+  FakeHost ended;
+  ended.arriving = {{100 * kMs, HostEvent::key("E")}, {100 * kMs, HostEvent::end(143)}};
+  WaitingPlayback stopped;
+  const PlaybackEnded stop = stopped.play(ended);
+  EXPECT_EQ(stop.why, PlaybackEnded::Why::kStopped);
+  EXPECT_EQ(stop.status, 143);
+  EXPECT_LT(stopped.endedAt, 1200 * kMs) << "the ending came in the jump's first second";
+}
+
 TEST(HostConsole, APlaybacksPositionReadsInMinutesAndSeconds) {
   constexpr std::int64_t kSecond = 1'000'000'000;
   const struct {
