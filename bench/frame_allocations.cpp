@@ -1,9 +1,11 @@
-// Heap allocations per frame of play in the terminal: the game on a HostConsole and a
-// TerminalHost on a pseudo-terminal of 80x25, at the period pace, its keys typed as a player
-// would (the prompt, the title, a new game, then moves and shots). operator new is replaced
-// by one that counts; the frames of play after the first second are counted. The goal is
-// none; and the steady clock's reads per wake of the host, whose goal is one. Prints both;
-// exits 1 above a goal.
+// Heap allocations per frame of play in the terminal, as the program plays a game by
+// default: kept as it goes, in a games folder of the benchmark's own (a scratch folder).
+// The whole run of the program on a TerminalHost on a pseudo-terminal of 80x25, at the
+// period pace, its keys typed as a player would (the prompt, the title, a new game, then
+// moves and shots). operator new is replaced by one that counts; the frames of play after
+// the first seven seconds are counted for five, then the game ends as Ctrl+C ends it and
+// must be kept. The goal is none; and the steady clock's reads per wake of the host, whose
+// goal is one. Prints both; exits 1 above a goal or when no game was kept.
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -13,13 +15,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
+#include <variant>
 
-#include "game/game.h"
-#include "machine/host_console.h"
 #include "platform/terminal/terminal_host.h"
+#include "program/recording_file.h"
+#include "program/run.h"
+#include "program/session.h"
+#include "recording/reading.h"
+#include "scratch_folder.h"
 
 namespace {
 std::atomic<unsigned long> allocations{0};
@@ -40,62 +48,73 @@ void operator delete(void* memory, std::size_t) noexcept {
 namespace korvald {
 namespace {
 
-struct Done {};
+// What the counting host found.
+struct Counted {
+  unsigned long allocations = 0;
+  int frames = 0;
+  std::uint64_t clockReads = 0;
+  std::uint64_t wakes = 0;
+};
 
 // The terminal's host, with the allocations between the frames of play counted: from the
-// frame `countFrom` seconds after the game's keys began, for `seconds` seconds.
+// frame kCountFrom seconds after it opened, for kCounted seconds; then the program is
+// ended as by Ctrl+C.
 class CountingHost final : public Host {
  public:
-  explicit CountingHost(TerminalHost& host) : host_(host) {}
+  explicit CountingHost(Counted& counted) : counted_(counted) {}
 
   int framesPerSecond() const override { return host_.framesPerSecond(); }
   bool present(const Screen& screen) override {
     const double now = seconds();
-    if (now >= kCountFrom && !counting_) {
+    if (now >= kCountFrom && !counting_ && !over_) {
       counting_ = true;
       from_ = allocations.load();
       readsFrom_ = host_.clockReads();
-      wakesFrom_ = wakes_;
+      wakes_ = 0;
     }
-    if (counting_) ++frames_;
-    if (now >= kCountFrom + kCounted) {
-      counted_ = allocations.load() - from_;
-      reads_ = host_.clockReads() - readsFrom_;
-      wakes_ -= wakesFrom_;
-      throw Done{};
+    if (counting_ && now >= kCountFrom + kCounted) {
+      counted_.allocations = allocations.load() - from_;
+      counted_.clockReads = host_.clockReads() - readsFrom_;
+      counted_.wakes = wakes_;
+      counting_ = false;
+      over_ = true;
     }
+    if (counting_) ++counted_.frames;
     return host_.present(screen);
   }
   void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override {
     ++wakes_;
     host_.wait(nanoseconds, events);
+    if (over_ && !ended_) {
+      ended_ = true;
+      events.push_back(HostEvent::end(130));
+    }
   }
   bool keyPending() const override { return host_.keyPending(); }
   void soundTone(int frequency, int duration) override { host_.soundTone(frequency, duration); }
   std::int64_t monotonicNanoseconds() override { return host_.monotonicNanoseconds(); }
   std::int64_t nanosecondsAfterWait() override { return host_.nanosecondsAfterWait(); }
   double localSecondsSinceMidnight() override { return host_.localSecondsSinceMidnight(); }
+  void showStatus(const std::string& text) override { host_.showStatus(text); }
+  void showPosition(std::int64_t at, std::int64_t length) override {
+    host_.showPosition(at, length);
+  }
 
   static constexpr double kCountFrom = 7.0;  // the game has begun by then
   static constexpr double kCounted = 5.0;
-  unsigned long counted() const { return counted_; }
-  int frames() const { return frames_ - 1; }
-  std::uint64_t clockReads() const { return reads_; }
-  std::uint64_t wakes() const { return wakes_; }
 
  private:
   double seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   }
-  TerminalHost& host_;
+  TerminalHost host_;
+  Counted& counted_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   bool counting_ = false;
+  bool over_ = false;
+  bool ended_ = false;
   unsigned long from_ = 0;
-  unsigned long counted_ = 0;
-  int frames_ = 0;
   std::uint64_t readsFrom_ = 0;
-  std::uint64_t reads_ = 0;
-  std::uint64_t wakesFrom_ = 0;
   std::uint64_t wakes_ = 0;
 };
 
@@ -125,7 +144,28 @@ void player(int master, std::atomic<bool>& over) {
   }
 }
 
+// The one game kept in `folder`, and whether it verifies: "" when there is none.
+std::string keptGame(const std::filesystem::path& folder, bool& verifies) {
+  std::string name;
+  std::error_code missing;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, missing)) {
+    if (!name.empty()) return "";  // more than one
+    name = entry.path().string();
+  }
+  Bytes bytes;
+  std::string problem;
+  if (name.empty() || !readWholeFile(name, bytes, problem)) return "";
+  auto read = readRecording(name, std::move(bytes), kMostFileBytes);
+  verifies = std::holds_alternative<Recording>(read) && verify(std::get<Recording>(read)).matches;
+  return name;
+}
+
 int run() {
+  const test_support::ScratchFolder data("korvald-frame-allocations");
+  if (!data.made()) {
+    std::perror("frame_allocations: a scratch folder");
+    return 2;
+  }
   int master = -1;
   int slave = -1;
   winsize size{};
@@ -143,35 +183,34 @@ int run() {
   ::setenv("TERM", "xterm-256color", 1);
   std::atomic<bool> over{false};
   std::thread typing(player, master, std::ref(over));
-  unsigned long counted = 0;
-  int frames = 0;
-  std::uint64_t reads = 0;
-  std::uint64_t wakes = 0;
-  {
-    TerminalHost terminal;
-    CountingHost host(terminal);
-    HostConsole console(host);
-    Game game(console);
-    try {
-      game.startUp();
-    } catch (const Done&) {
-    }
-    counted = host.counted();
-    frames = host.frames();
-    reads = host.clockReads();
-    wakes = host.wakes();
-    console.finish();
-  }
+  Counted counted;
+  RunPlace place;
+  place.games = GamesFolder{data.path("games").string(), ""};
+  const int status = runProgram(
+      CommandLine{}, [&] { return std::make_unique<CountingHost>(counted); }, place);
   over.store(true);
   typing.join();
   ::dup2(savedIn, STDIN_FILENO);
   ::dup2(savedOut, STDOUT_FILENO);
-  std::printf("%lu heap allocations in %d frames of play (%.1f s, keys typed; goal: none)\n",
-              counted, frames, CountingHost::kCounted);
+  bool verifies = false;
+  const std::string kept = keptGame(data.path("games"), verifies);
+  std::printf(
+      "%lu heap allocations in %d frames of play (%.1f s, keys typed, the game kept; "
+      "goal: none)\n",
+      counted.allocations, counted.frames, CountingHost::kCounted);
   std::printf("%llu clock reads in %llu wakes: %.2f a wake (goal: 1)\n",
-              static_cast<unsigned long long>(reads), static_cast<unsigned long long>(wakes),
-              wakes != 0 ? static_cast<double>(reads) / static_cast<double>(wakes) : 0.0);
-  return counted == 0 && frames > 0 && reads <= wakes ? 0 : 1;
+              static_cast<unsigned long long>(counted.clockReads),
+              static_cast<unsigned long long>(counted.wakes),
+              counted.wakes != 0
+                  ? static_cast<double>(counted.clockReads) / static_cast<double>(counted.wakes)
+                  : 0.0);
+  if (status != 130 || kept.empty() || !verifies) {
+    std::printf("the game ended with %d and %s\n", status,
+                kept.empty() ? "was not kept" : "its kept recording does not verify");
+    return 1;
+  }
+  return counted.allocations == 0 && counted.frames > 0 && counted.clockReads <= counted.wakes ? 0
+                                                                                               : 1;
 }
 
 }  // namespace

@@ -259,7 +259,9 @@ std::optional<double> cpuSecondsOf(pid_t pid) {
       RecordingFile file(what.recordTo, recorder.header());
       Session session;
       session.recorder = &recorder;
-      session.atFrame = [&](Recorder& r, std::uint64_t steps) { file.atFrame(r, steps); };
+      session.atFrame = [&](Recorder& r, std::uint64_t steps) {
+        file.atFrame(r, steps, host.nanosecondsAfterWait());
+      };
       report.status = playSession(host, session).status;
       file.finish(recorder);
       if (const auto& ending = recorder.recording().ending) {

@@ -23,6 +23,9 @@ class Game {
   GameState state;
   ColorTable colors;
   TextConsole& console;
+  // Set as play first begins (the playfield drawn): what runs the game keeps only a game
+  // that got this far. No routine reads it.
+  bool playBegun = false;
 
   // state/: start-up and the monitor-type prompt.
   void startUp();

@@ -15,13 +15,13 @@ namespace korvald {
 
 RecordingFile::RecordingFile(std::string name, const Bytes& header,
                              std::chrono::steady_clock::duration leastInterval, WriteCall write,
-                             RecordingPlace place)
+                             RecordingPlace place, SyncCall sync)
     : name_(std::move(name)),
       partName_(name_ + ".part"),
-      write_(write),
+      write_(std::move(write)),
+      sync_(std::move(sync)),
       place_(place),
-      leastInterval_(leastInterval),
-      lastWrite_(std::chrono::steady_clock::now()) {
+      leastInterval_(std::chrono::duration_cast<std::chrono::nanoseconds>(leastInterval).count()) {
   // NAME is replaced at the end only if it is a file, or nothing: never a folder, a device
   // or a link someone put there.
   struct stat there {};
@@ -102,15 +102,24 @@ void RecordingFile::append(const Bytes& bytes) {
   written_ += bytes.size();
 }
 
-bool RecordingFile::due() {
-  const auto now = std::chrono::steady_clock::now();
-  if (now - lastWrite_ < leastInterval_) return false;
-  lastWrite_ = now;
+bool RecordingFile::due(std::int64_t nanoseconds) {
+  // The interval runs from the first frame: the header went out just before.
+  if (lastWrite_ < 0) lastWrite_ = nanoseconds;
+  if (nanoseconds - lastWrite_ < leastInterval_) return false;
+  lastWrite_ = nanoseconds;
   return true;
 }
 
-void RecordingFile::atFrame(Recorder& recorder, std::uint64_t steps) {
-  if (due()) append(recorder.takeBlock(steps));
+void RecordingFile::atFrame(Recorder& recorder, std::uint64_t steps, std::int64_t nanoseconds) {
+  if (due(nanoseconds)) append(recorder.takeBlock(steps));
+}
+
+void RecordingFile::discard() {
+  if (descriptor_ < 0) return;
+  ::close(descriptor_);
+  descriptor_ = -1;
+  ::unlinkat(place_.folder, partName_.c_str(), 0);
+  problem_.clear();
 }
 
 bool RecordingFile::nameAs(const std::string& from) {
@@ -139,8 +148,9 @@ bool RecordingFile::finishCompact(const Bytes& whole) {
   }
   if (descriptor < 0) return false;
   int error = 0;
+  // On the disk before it has the name: a crash then leaves NAME.part, never an empty NAME.
   const bool written = ::fchmod(descriptor, 0644) == 0 && writeAll(descriptor, whole, 0, error) &&
-                       ::fsync(descriptor) == 0;
+                       sync_(descriptor) == 0;
   if (::close(descriptor) != 0 || !written || !nameAs(temporary)) {
     ::unlinkat(place_.folder, temporary.c_str(), 0);
     return false;
@@ -167,7 +177,7 @@ void RecordingFile::finish(const Bytes& compact, const Bytes& lastBlock) {
   // The blocks then, with the last one, if they are whole so far.
   append(lastBlock);
   if (!problem_.empty()) return;
-  if (::fsync(descriptor_) != 0) {
+  if (sync_(descriptor_) != 0) {
     fail("writing " + printableName(partName_), errno);
     return;
   }

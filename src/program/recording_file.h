@@ -33,12 +33,14 @@ class RecordingFile {
   // Every write of the file's bytes goes through this: ::pwrite, or a test's.
   using WriteCall =
       std::function<ssize_t(int descriptor, const void* bytes, std::size_t count, off_t at)>;
+  // And every flush of a file's bytes to the disk, before it is named: ::fsync, or a test's.
+  using SyncCall = std::function<int(int descriptor)>;
 
   // Makes NAME.part and writes `header` (Recorder::header()) into it. A block at most once
   // every `leastInterval` of real time (0: at every frame).
   RecordingFile(std::string name, const Bytes& header,
                 std::chrono::steady_clock::duration leastInterval = std::chrono::seconds(1),
-                WriteCall write = ::pwrite, RecordingPlace place = {});
+                WriteCall write = ::pwrite, RecordingPlace place = {}, SyncCall sync = ::fsync);
   ~RecordingFile();
   RecordingFile(const RecordingFile&) = delete;
   RecordingFile& operator=(const RecordingFile&) = delete;
@@ -47,8 +49,9 @@ class RecordingFile {
   // nothing is left behind.
   bool made() const { return descriptor_ >= 0 || finished_; }
   // Appends what the recorder has gathered when the least interval has passed since the
-  // last time.
-  void atFrame(Recorder& recorder, std::uint64_t steps);
+  // last time: `nanoseconds` is the host's steady clock as the frame ends, which the file
+  // never reads itself (a frame of play reads it once).
+  void atFrame(Recorder& recorder, std::uint64_t steps, std::int64_t nanoseconds);
   // Goes back to the header alone, as the recorder does when its game starts again.
   void restart();
   // Writes the whole recording compactly into a file of its own and names it NAME; if that
@@ -56,12 +59,14 @@ class RecordingFile {
   void finish(Recorder& recorder);
 
   // The same for several files of one recorder, each block taken from it once: whether the
-  // least interval has passed (then the caller appends the block it takes to each file),
-  // and a block appended.
-  bool due();
+  // least interval has passed at `nanoseconds` (then the caller appends the block it takes
+  // to each file), and a block appended.
+  bool due(std::int64_t nanoseconds);
   void append(const Bytes& block);
   // finish() with the recorder's whole recording encoded and its last block, each made once.
   void finish(const Bytes& compact, const Bytes& lastBlock);
+  // Ends the file with nothing kept: NAME.part is removed and NAME never made.
+  void discard();
   // "" while all is well; else one line: "korvald: cannot write the recording NAME: ...".
   const std::string& problem() const { return problem_; }
 
@@ -76,13 +81,14 @@ class RecordingFile {
   std::string name_;
   std::string partName_;
   WriteCall write_;
+  SyncCall sync_;
   RecordingPlace place_;
   int descriptor_ = -1;
   bool finished_ = false;
   std::uint64_t written_ = 0;  // bytes that make a valid file
   std::uint64_t headerSize_ = 0;
-  std::chrono::steady_clock::duration leastInterval_;
-  std::chrono::steady_clock::time_point lastWrite_;
+  std::int64_t leastInterval_;   // nanoseconds
+  std::int64_t lastWrite_ = -1;  // the clock at the last block due; -1: none yet
   std::string problem_;
 };
 

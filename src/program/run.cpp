@@ -16,6 +16,7 @@
 
 #include "program/command_reply.h"
 #include "program/exit_status.h"
+#include "program/game_recording.h"
 #include "program/game_store.h"
 #include "program/recording_file.h"
 #include "program/session.h"
@@ -81,13 +82,6 @@ Ending playOnOpenedHost(const HostOpener& openHost, const Session& session,
     ending.message = std::string("korvald: ") + error.what();
   }
   return ending;
-}
-
-// "korvald: games are not kept: WHY", from a file's problem or the folder's.
-std::string notKeptText(std::string why) {
-  const std::string ours = "korvald: ";
-  if (why.starts_with(ours)) why.erase(0, ours.size());
-  return "korvald: games are not kept: " + why;
 }
 
 // The kept games, each checked, best first; a line on standard output for each.
@@ -256,53 +250,27 @@ int runProgram(const CommandLine& line, const HostOpener& openHost, const RunPla
     }
   }
 
-  std::optional<Recorder> recorder;
-  std::optional<RecordingFile> file;
-  std::unique_ptr<RecordingFile> kept;
+  std::optional<GameRecording> recording;
   Session session;
   if (!line.record.empty() || store) {
-    // A playback recorded again is the same game, kept in the form it came in.
-    recorder.emplace(playback ? playback->header : thisProgramsHeader());
+    recording.emplace(playback ? playback->header : thisProgramsHeader());
     // A recording's write past the file-size limit fails as a full disk does (EFBIG), where
     // the signal would end the game at once and leave the terminal raw.
     std::signal(SIGXFSZ, SIG_IGN);
-    session.recorder = &*recorder;
+    recording->attach(session);
   }
   if (!line.record.empty()) {
-    file.emplace(line.record, recorder->header());
-    if (!file->made()) {  // said before the game, which is not played
-      std::fprintf(stderr, "%s\n", file->problem().c_str());
+    if (const std::string problem = recording->recordInto(line.record); !problem.empty()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());  // said before the game, not played
       return exit_status::kUnreadableRecording;
     }
   }
-  // A game played is kept as it goes; a playback only once the player has taken it over,
-  // from its recorder, which holds it whole from the start.
-  if (store && !playback) {
-    std::string problem;
-    kept = store->create(recorder->header(), problem);
-    if (!kept) {
-      std::fprintf(stderr, "%s\n", notKeptText(problem).c_str());
+  if (store) {
+    if (const std::string problem = recording->keepIn(*store, playback.has_value());
+        !problem.empty()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
       store.reset();
     }
-  }
-  const auto files = [&] {
-    std::vector<RecordingFile*> all;
-    if (file) all.push_back(&*file);
-    if (kept) all.push_back(kept.get());
-    return all;
-  };
-  if (recorder) {
-    session.atFrame = [&](Recorder& r, std::uint64_t steps) {
-      bool due = false;
-      for (RecordingFile* each : files()) due = each->due() || due;
-      if (!due) return;
-      const Bytes block = r.takeBlock(steps);
-      for (RecordingFile* each : files()) each->append(block);
-    };
-    // A playback sent back in time records anew from its start: so do the files.
-    session.restarted = [&] {
-      for (RecordingFile* each : files()) each->restart();
-    };
   }
   VerifyResult checked;
   if (playback) {
@@ -316,40 +284,39 @@ int runProgram(const CommandLine& line, const HostOpener& openHost, const RunPla
   const std::vector<StoredGame> bestBefore = store ? bestOf(*store) : std::vector<StoredGame>{};
   std::string newBest;
   const auto atEnd = [&](const Ending& ending, Host& host) {
-    if (!store || (playback && !ending.takenOver)) return;
-    const GameFacts facts = factsOf(recorder->recording());
+    if (!store || (playback && !ending.takenOver) || !ending.reachedPlay) return;
+    const GameFacts facts = factsOf(recording->recorder().recording());
     if (!facts.ended || !beatsTheBest(facts, bestBefore)) return;
     newBest = newBestText(facts);
     host.showNews(newBest);
   };
 
-  Ending ending = playOnOpenedHost(openHost, session, atEnd);
+  const HostOpener opening = [&] {
+    std::unique_ptr<Host> host = openHost();
+    if (recording) recording->playedOn(*host);
+    return host;
+  };
+  Ending ending = playOnOpenedHost(opening, session, atEnd);
   // A playback that went another way ends with the line --verify would print, which names
   // where it first differs, and --verify's status.
   if (!checked.line.empty() && !checked.matches) {
     ending.message = "korvald: " + shownName + ": " + checked.line;
     ending.status = exit_status::kRecordingDiffers;
   }
-  if (store && playback && ending.takenOver) {
-    std::string problem;
-    kept = store->create(recorder->header(), problem);
-    if (!kept) std::fprintf(stderr, "%s\n", notKeptText(problem).c_str());
-  }
   // A playback stopped or run out leaves an interrupted recording: what was played.
-  if (recorder && !files().empty()) {
-    const Bytes last = recorder->takeBlock(0);
-    const Bytes compact = encode(recorder->recording());
-    for (RecordingFile* each : files()) each->finish(compact, last);
-  }
-  const std::string notPruned = kept && kept->problem().empty() ? store->prune().problem : "";
+  if (recording) recording->finish(ending);
+  const std::string notPruned =
+      recording && recording->kept() ? store->prune().problem : std::string();
   said(ending);
   if (!notPruned.empty())
     std::fprintf(stderr, "korvald: games kept are not pruned: %s\n", notPruned.c_str());
   if (!newBest.empty() && (!place.terminalHost || ::isatty(STDERR_FILENO) == 0)) {
     std::fprintf(stderr, "korvald: %s\n", newBest.c_str());
   }
-  for (RecordingFile* each : files()) {
-    if (!each->problem().empty()) std::fprintf(stderr, "%s\n", each->problem().c_str());
+  if (recording) {
+    for (const std::string& problem : recording->problems()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+    }
   }
   return ending.status;
 }

@@ -69,6 +69,8 @@ Ending play(Game& game) {
 class SessionObserver final : public MachineObserver {
  public:
   explicit SessionObserver(const Session& session) : session_(session) {}
+  // The console it observes, which tells when the player takes a playback over.
+  void watch(const HostConsole& console) { console_ = &console; }
   void clockRead(std::int64_t centiseconds) override {
     if (session_.recorder != nullptr) session_.recorder->clockRead(centiseconds);
   }
@@ -79,6 +81,10 @@ class SessionObserver final : public MachineObserver {
     if (session_.recorder != nullptr) session_.recorder->endedFromOutside(steps, status);
   }
   void frameDone(std::uint64_t steps) override {
+    if (!toldTakenOver_ && console_ != nullptr && console_->takenOver()) {
+      toldTakenOver_ = true;
+      if (session_.takenOver) session_.takenOver();
+    }
     if (session_.recorder != nullptr && session_.atFrame) {
       session_.atFrame(*session_.recorder, steps);
     }
@@ -105,6 +111,8 @@ class SessionObserver final : public MachineObserver {
 
  private:
   const Session& session_;
+  const HostConsole* console_ = nullptr;
+  bool toldTakenOver_ = false;
   std::size_t seen_ = 0;
   std::int64_t lastMatching_ = 0;
   std::optional<std::int64_t> firstDiffering_;
@@ -290,6 +298,7 @@ Ending playAt(Host& host, const Session& session, int speed) {
     }
     HostConsole console(host, session.playback ? session.playback->header.costs : kPeriodMachine,
                         observer ? &*observer : nullptr, options);
+    if (observer) observer->watch(console);
     Ending ending = playGame(console);
     const auto restartFrom = [&](std::int64_t nanoseconds) {
       // Played again from the start: so is what records it.
@@ -365,6 +374,7 @@ Ending playGame(TextConsole& console) {
   ending.points = whole(game.state.points);
   ending.level = whole(game.state.level);
   ending.lives = whole(game.state.lives);
+  ending.reachedPlay = game.playBegun;
   return ending;
 }
 

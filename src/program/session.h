@@ -30,6 +30,9 @@ struct Ending {
   // The player took a playback over: the game went on with the host's keys, and a recorder
   // holds it whole from the start, a game of its own.
   bool takenOver = false;
+  // The game reached play (its playfield) at some time: a run that never got past the
+  // prompt, the title or the menu is no game to keep.
+  bool reachedPlay = false;
   // Set when a playback was sent back in time: it plays again from its start, with no
   // display up to this emulated time.
   std::optional<std::int64_t> restartAt;
@@ -58,6 +61,9 @@ struct Session {
   // Called at frame deadlines with the console's clock steps while recording (a file's
   // writer appends a block from here).
   std::function<void(Recorder&, std::uint64_t steps)> atFrame;
+  // Called once when the player has taken a playback over, as the frame it happened in is
+  // done (before atFrame): the game is the player's from here on.
+  std::function<void()> takenOver;
   // Filled in at the end of a playback that was not stopped: how the game played back
   // compares with its recording, as verify() says it.
   VerifyResult* checked = nullptr;

@@ -76,12 +76,12 @@ Bytes headerBytes(const RecordingHeader& header) {
 }
 
 void putBlock(Bytes& file, std::uint32_t& crc, const Bytes& payload) {
-  Bytes block;
-  putVarint(block, payload.size());
-  block += payload;
-  crc = crc32(block, crc);
-  putCrc(block, crc);
-  file += block;
+  // Straight into the file: a recorder that reuses its room allocates nothing here.
+  const std::size_t start = file.size();
+  putVarint(file, payload.size());
+  file += payload;
+  crc = crc32(std::string_view(file).substr(start), crc);
+  putCrc(file, crc);
 }
 
 }  // namespace korvald::events

@@ -7,8 +7,20 @@ namespace korvald {
 
 using namespace events;
 
+namespace {
+// More than a second's block of play takes.
+constexpr std::size_t kBlockRoom = 256;
+}  // namespace
+
 Recorder::Recorder(RecordingHeader header) {
   recording_.header = std::move(header);
+  // Room for minutes of play from the start, so that a game's first minutes grow no list;
+  // past that each doubles, a few times in the longest game.
+  recording_.input.clockReads.reserve(256);
+  recording_.input.keys.reserve(256);
+  recording_.checkpoints.reserve(64);
+  payload_.reserve(kBlockRoom);
+  block_.reserve(kBlockRoom);
 }
 
 void Recorder::clockRead(std::int64_t centiseconds) {
@@ -47,13 +59,16 @@ Bytes Recorder::header() const {
   return headerBytes(recording_.header);
 }
 
-Bytes Recorder::takeBlock(std::uint64_t steps) {
+const Bytes& Recorder::takeBlock(std::uint64_t steps) {
   const MachineInput& input = recording_.input;
   if (!started_) {
     crc_ = crc32(header());
     started_ = true;
   }
-  if (endingWritten_) return {};
+  // The block and its payload are made in the same room each time: once it has grown to a
+  // block's size, taking one allocates nothing.
+  block_.clear();
+  if (endingWritten_) return block_;
   const bool ending = recording_.ending.has_value();
   if (ending) {
     steps = input.steps;
@@ -63,21 +78,20 @@ Bytes Recorder::takeBlock(std::uint64_t steps) {
   const std::size_t checkpoints = recording_.checkpoints.size();
   if (!ending && clockWritten_ == input.clockReads.size() && keysWritten_ == input.keys.size() &&
       checkpointsWritten_ == checkpoints && steps == stepsWritten_) {
-    return {};
+    return block_;
   }
-  Bytes payload;
-  putEvents(payload,
+  payload_.clear();
+  putEvents(payload_,
             {recording_, clockWritten_, input.clockReads.size(), keysWritten_, input.keys.size(),
              checkpointsWritten_, checkpoints, stepsWritten_},
             steps, ending);
-  Bytes block;
-  putBlock(block, crc_, payload);
+  putBlock(block_, crc_, payload_);
   clockWritten_ = input.clockReads.size();
   keysWritten_ = input.keys.size();
   checkpointsWritten_ = checkpoints;
   stepsWritten_ = steps;
   endingWritten_ = ending;
-  return block;
+  return block_;
 }
 
 }  // namespace korvald

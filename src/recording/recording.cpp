@@ -210,18 +210,21 @@ std::uint32_t crc32(std::string_view bytes, std::uint32_t crc) {
 }
 
 std::uint32_t screenChecksum(const Screen& screen) {
-  std::string cells;
-  cells.reserve(Screen::kRows * Screen::kColumns * 4);
+  // A row at a time, on the stack: a recorder takes one at every checkpoint of play.
+  std::uint32_t crc = 0;
+  std::array<char, Screen::kColumns * 4> cells{};
   for (int row = 1; row <= Screen::kRows; ++row) {
+    std::size_t at = 0;
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Cell& cell = screen.cell(row, column);
-      cells.push_back(static_cast<char>(cell.code));
-      cells.push_back(static_cast<char>(cell.foreground));
-      cells.push_back(static_cast<char>(cell.background));
-      cells.push_back(static_cast<char>(cell.blink ? 1 : 0));
+      cells[at++] = static_cast<char>(cell.code);
+      cells[at++] = static_cast<char>(cell.foreground);
+      cells[at++] = static_cast<char>(cell.background);
+      cells[at++] = static_cast<char>(cell.blink ? 1 : 0);
     }
+    crc = crc32(std::string_view(cells.data(), cells.size()), crc);
   }
-  return crc32(cells);
+  return crc;
 }
 
 Bytes encode(const Recording& recording) {

@@ -138,8 +138,8 @@ class Recorder final : public MachineObserver {
   Bytes header() const;
   // The events since the last block, as a block that ends the file so far: covers the
   // game up to clock step `steps` (or its ending, once finished). Empty when there is
-  // nothing new.
-  Bytes takeBlock(std::uint64_t steps);
+  // nothing new. The bytes stay as they are until the next call.
+  const Bytes& takeBlock(std::uint64_t steps);
 
  private:
   Recording recording_;
@@ -152,6 +152,8 @@ class Recorder final : public MachineObserver {
   std::uint64_t stepsWritten_ = 0;
   std::uint32_t crc_ = 0;  // of every byte handed out so far
   bool started_ = false;
+  Bytes payload_;  // the room takeBlock() works in
+  Bytes block_;
 };
 
 }  // namespace korvald

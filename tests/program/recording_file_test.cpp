@@ -38,7 +38,7 @@ TEST(RecordingFile, AGameOfManyBlocksEndsAsItsCompactFormAlone) {
   session.recorder = &recorder;
   int frames = 0;
   session.atFrame = [&](Recorder& r, std::uint64_t steps) {
-    file.atFrame(r, steps);
+    file.atFrame(r, steps, host.now);
     ++frames;
   };
   ASSERT_EQ(playSession(host, session).status, 0);
@@ -91,7 +91,7 @@ class RecordingFileIn : public testing::Test {
     host.key(12.0, "1");
     Session session;
     session.recorder = &recorder;
-    session.atFrame = [&](Recorder& r, std::uint64_t steps) { file.atFrame(r, steps); };
+    session.atFrame = [&](Recorder& r, std::uint64_t steps) { file.atFrame(r, steps, host.now); };
     playSession(host, session);
     return recorder;
   }
@@ -234,6 +234,41 @@ TEST_F(RecordingFileIn, ABlockLostOnTheWayIsNoLossWhenTheEndHasRoom) {
   EXPECT_EQ(file.problem(), "");
   EXPECT_EQ(names(), std::vector<std::string>{"game.kvr"});
   EXPECT_TRUE(contents(path("game.kvr")) == encode(recorder.recording()));
+}
+
+// The compact form is on the disk before it has the name: a crash in between leaves the
+// .part, never an empty NAME. One that cannot be synced is never named: the blocks are.
+TEST_F(RecordingFileIn, TheCompactFormIsOnTheDiskBeforeItIsNamed) {
+  for (const bool compactSyncFails : {false, true}) {
+    SCOPED_TRACE(compactSyncFails ? "its sync fails" : "synced");
+    std::vector<std::vector<std::string>> atSyncs;  // the folder at each sync
+    const RecordingFile::SyncCall sync = [&](int descriptor) {
+      atSyncs.push_back(names());
+      if (compactSyncFails && atSyncs.size() == 1) {
+        errno = EIO;
+        return -1;
+      }
+      return ::fsync(descriptor);
+    };
+    Recorder recorder(thisProgramsHeader());
+    RecordingFile file(path("game.kvr").string(), recorder.header(), {}, ::pwrite, {}, sync);
+    play(recorder, file);
+    file.finish(recorder);
+    EXPECT_EQ(file.problem(), "");
+    ASSERT_EQ(atSyncs.size(), compactSyncFails ? 2u : 1u);
+    for (const std::vector<std::string>& there : atSyncs) {
+      EXPECT_EQ(std::count(there.begin(), there.end(), "game.kvr"), 0) << "named before synced";
+      EXPECT_EQ(std::count(there.begin(), there.end(), "game.kvr.part"), 1);
+    }
+    EXPECT_EQ(names(), std::vector<std::string>{"game.kvr"});
+    const Bytes kept = contents(path("game.kvr"));
+    EXPECT_EQ(kept == encode(recorder.recording()), !compactSyncFails);
+    auto decoded = decode(kept);
+    ASSERT_TRUE(std::holds_alternative<Recording>(decoded))
+        << std::get<DecodeFailure>(decoded).detail;
+    EXPECT_EQ(std::get<Recording>(decoded).ending, recorder.recording().ending);
+    fs::remove(path("game.kvr"));
+  }
 }
 
 }  // namespace

@@ -1,18 +1,21 @@
 // The program with recordings, short of the terminal: the exit status of each recording that
-// cannot be played, and of one whose game goes another way.
+// cannot be played, and of one whose game goes another way; which games are kept, and which
+// kept game plays back.
 #include "program/run.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "fake_host.h"
+#include "program/kept_games.h"
 #include "program/recording_file.h"
 #include "program/session.h"
 #include "scratch_folder.h"
@@ -43,6 +46,42 @@ class RecordedRun : public testing::Test {
     auto decoded = decode(bytes);
     EXPECT_TRUE(std::holds_alternative<Recording>(decoded));
     return std::holds_alternative<Recording>(decoded) ? std::get<Recording>(decoded) : Recording{};
+  }
+
+  // The place of a program that keeps its games in this folder's games/.
+  RunPlace keeping() const {
+    RunPlace place;
+    place.games = GamesFolder{path("games"), ""};
+    place.terminalHost = false;
+    return place;
+  }
+  // What games/ holds, by name (nothing when it is not there).
+  std::vector<std::string> kept() const {
+    std::vector<std::string> names;
+    std::error_code missing;
+    for (const auto& entry : fs::directory_iterator(path("games"), missing)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Puts a golden recording into games/ under `name`.
+  void keep(const std::string& name, const std::string& golden) const {
+    fs::create_directories(path("games"));
+    fs::copy_file(fs::path(KORVALD_SOURCE_DIR) / "tests/recordings" / golden,
+                  path("games/" + name));
+  }
+  // The verdict on a file, as --verify gives it.
+  static VerifyResult verified(const std::string& file) {
+    Bytes bytes;
+    VerifyResult unplayable;
+    if (!readWholeFile(file, bytes, unplayable.line)) return unplayable;
+    auto decoded = decode(bytes);
+    if (const auto* failure = std::get_if<DecodeFailure>(&decoded)) {
+      unplayable.line = failure->detail;
+      return unplayable;
+    }
+    return verify(std::get<Recording>(decoded));
   }
 
   // Plays the line's recording; no host may be opened for it.
@@ -251,9 +290,7 @@ TEST_F(RecordedRun, TheKeptGamesAreListedOrTheFolderThatCannotBeIsSaid) {
       {},
       [] {
         auto host = std::make_unique<test_support::FakeHost>();
-        host->key(1.0, "c");
-        host->key(3.5, " ");
-        host->key(5.0, "4");
+        test_support::scriptMovesAndQuit(*host, 2, 7.0);
         return host;
       },
       place);
@@ -262,6 +299,135 @@ TEST_F(RecordedRun, TheKeptGamesAreListedOrTheFolderThatCannotBeIsSaid) {
   EXPECT_EQ(said, "korvald: games kept are not pruned: " + path("data/korvald/games") + ": " +
                       std::strerror(EACCES) + "\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(path("data/korvald/games")), {}), 3);
+}
+
+// A game is kept only once the player has reached play, unless --no-keep; and the player's
+// own --record file is written whatever happened, even at the first prompt.
+TEST_F(RecordedRun, AGameIsKeptOnceItReachedPlayAndARecordingAlways) {
+  using test_support::FakeHost;
+  const struct {
+    const char* name;
+    void (*script)(FakeHost&);
+    bool noKeep;
+    bool record;
+    int status;
+    bool kept;
+  } cases[] = {
+      {"Ctrl+C at the prompt",
+       [](FakeHost& host) { host.arrive(500'000'000, HostEvent::end(130)); }, false, false, 130,
+       false},
+      {"quit from the menu",
+       [](FakeHost& host) {
+         host.key(1.0, "c");
+         host.key(3.5, " ");
+         host.key(5.0, "4");
+       },
+       false, false, 0, false},
+      {"played", [](FakeHost& host) { test_support::scriptMovesAndQuit(host, 6, 9.0); }, false,
+       false, 0, true},
+      {"played, --no-keep", [](FakeHost& host) { test_support::scriptMovesAndQuit(host, 6, 9.0); },
+       true, false, 0, false},
+      {"Ctrl+C at the prompt, --record",
+       [](FakeHost& host) { host.arrive(500'000'000, HostEvent::end(130)); }, false, true, 130,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(path("games"));
+    fs::remove(path("recorded.kvr"));
+    CommandLine line;
+    line.noKeep = c.noKeep;
+    if (c.record) line.record = path("recorded.kvr");
+    const int status = runProgram(
+        line,
+        [&] {
+          auto host = std::make_unique<FakeHost>();
+          c.script(*host);
+          return host;
+        },
+        keeping());
+    EXPECT_EQ(status, c.status);
+    const std::vector<std::string> names = kept();
+    if (c.kept) {
+      ASSERT_EQ(names.size(), 1u);
+      EXPECT_TRUE(isOwnName(names[0])) << names[0];
+      EXPECT_TRUE(verified(path("games/" + names[0])).matches);
+    } else {
+      EXPECT_EQ(names, std::vector<std::string>{}) << "no game, no .part";
+    }
+    if (c.record) {
+      const VerifyResult recorded = verified(path("recorded.kvr"));
+      EXPECT_TRUE(recorded.matches) << recorded.line;
+      EXPECT_NE(recorded.line.find("ended from outside (130)"), std::string::npos) << recorded.line;
+    }
+  }
+}
+
+// Three kept games: the oldest, the best and the last are three different ones, and each
+// option plays back its own.
+TEST_F(RecordedRun, EachKeptGameAskedForIsTheOnePlayedBack) {
+  const std::string oldest = "2026-06-01T10-00-00.000-7-1.kvr";
+  const std::string best = "2026-06-01T11-00-00.000-7-1.kvr";
+  const std::string last = "2026-06-01T12-00-00.000-7-1.kvr";
+  keep(oldest, "minute-of-play.kvr");  // 150 points
+  keep(best, "long-game.kvr");         // 1130 points
+  keep(last, "lost-to-bombs.kvr");     // 600 points
+  const struct {
+    CommandLine::Kept kept;
+    int rank;
+    const std::string& name;
+  } cases[] = {
+      {CommandLine::Kept::kLast, 0, last},
+      {CommandLine::Kept::kBest, 0, best},
+      {CommandLine::Kept::kRank, 3, oldest},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandLine line;
+    line.replayKept = c.kept;
+    line.replayRank = c.rank;
+    line.verify = true;
+    testing::internal::CaptureStdout();
+    const int status = runProgram(
+        line, [] { return std::make_unique<test_support::FakeHost>(); }, keeping());
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(said.rfind(path("games/" + c.name) + ": ended by itself", 0), 0u) << said;
+  }
+}
+
+// A kept game played back is not kept again; taken over, it is a game of its own, kept.
+TEST_F(RecordedRun, APlaybackIsKeptOnlyOnceTakenOver) {
+  const std::string game = "2026-06-01T10-00-00.000-7-1.kvr";
+  keep(game, "minute-of-play.kvr");
+  for (const bool takenOver : {false, true}) {
+    SCOPED_TRACE(takenOver ? "taken over" : "played back");
+    CommandLine line;
+    line.replayKept = CommandLine::Kept::kLast;
+    const int status = runProgram(
+        line,
+        [&] {
+          auto host = std::make_unique<test_support::FakeHost>();
+          if (takenOver) {
+            host->key(30.0, "t");  // in play
+            host->arrive(32'000'000'000, HostEvent::end(130));
+          }
+          return host;
+        },
+        keeping());
+    const std::vector<std::string> names = kept();
+    if (!takenOver) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(names, std::vector<std::string>{game});
+      continue;
+    }
+    EXPECT_EQ(status, 130);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], game);
+    const VerifyResult taken = verified(path("games/" + names[1]));
+    EXPECT_TRUE(taken.matches) << taken.line;
+    EXPECT_NE(taken.line.find("ended from outside (130)"), std::string::npos) << taken.line;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ namespace korvald {
 // Play carries on with the score, level and lives the record holds, and the ship stands
 // wherever the last game left it; only the enemy starts afresh.
 void Game::startGame() {
+  playBegun = true;
   drawPlayfield();
   respawnEnemy();
   runFrameLoop();

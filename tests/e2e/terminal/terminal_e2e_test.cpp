@@ -750,11 +750,41 @@ TEST_F(TerminalEndToEnd, APlaybackJumpedOnAndTakenOverIsAGameOfItsOwn) {
 namespace korvald {
 namespace {
 
-// Games kept in a data folder of the test's own: two taken only to the menu, the second
-// shorter, are no new best (nothing was scored); a third, a golden game taken over and
-// quit from the question with its points, is. In a pane with rows to spare the line below
-// the picture says so; an 80x25 pane's last screen stays as the game left it. All are
-// listed in order, each with how it ended, and verify; the last and the best play back.
+// A playback taken over is kept as it goes from there, as a game played is: killed with
+// SIGKILL after the take-over, it leaves a .part among the kept games, which verifies.
+TEST_F(TerminalEndToEnd, APlaybackTakenOverIsKeptAsItGoesAndOutlivesSigkill) {
+  const fs::path golden = fs::path(KORVALD_SOURCE_DIR) / "tests/recordings/long-game.kvr";
+  Pane pane(80, 25);
+  const fs::path data = pane.path("data");
+  pane.startGame("--replay " + quoted(golden.string()), "env XDG_DATA_HOME=" + quoted(data) + " ");
+  ASSERT_TRUE(shows(pane, "Moniter Type:"));
+  pane.type("Right Right Right");  // on to 0:30 and more: the game, not the title
+  ASSERT_TRUE(pane.waitFor("Points:"));
+  pane.type("t");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  pane.type("4 Space 6 Space");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a block or so
+  ASSERT_EQ(::kill(std::stoi(pane.file("pid")), SIGKILL), 0);
+  EXPECT_EQ(pane.waitForStatus(), 128 + SIGKILL);
+  std::vector<fs::path> kept;
+  std::error_code missing;
+  for (const auto& entry : fs::directory_iterator(data / "korvald/games", missing)) {
+    kept.push_back(entry.path());
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].extension(), ".part") << kept[0];
+  const std::string checked =
+      run(quoted(KORVALD_BINARY) + " --replay " + quoted(kept[0].string()) + " --verify");
+  EXPECT_NE(checked.find(": interrupted"), std::string::npos) << checked;
+  EXPECT_NE(checked.find(": matches"), std::string::npos) << checked;
+}
+
+// Games kept in a data folder of the test's own: two played, back to the menu and quit from
+// there, the second shorter, are no new best (nothing was scored); a third, a golden game
+// taken over and quit from the question with its points, is. In a pane with rows to spare
+// the line below the picture says so; an 80x25 pane's last screen stays as the game left
+// it. All are listed in order, each with how it ended, and verify; the last and the best
+// play back.
 TEST_F(TerminalEndToEnd, GamesAreKeptListedAndPlayedBackAndANewBestIsSaidBelowThePicture) {
   const fs::path golden = fs::path(KORVALD_SOURCE_DIR) / "tests/recordings/long-game.kvr";
   for (const int rows : {30, 25}) {
@@ -762,13 +792,19 @@ TEST_F(TerminalEndToEnd, GamesAreKeptListedAndPlayedBackAndANewBestIsSaidBelowTh
     Pane pane(80, rows);
     const std::string data = pane.path("data").string();
     const std::string launcher = "env XDG_DATA_HOME=" + quoted(data) + " ";
-    for (const int menuSeconds : {3, 0}) {
+    for (const int playSeconds : {3, 0}) {
       std::error_code ignored;
       fs::remove(pane.path("status"), ignored);
       pane.startGame("", launcher);
       ASSERT_TRUE(pane.waitFor("Moniter Type:"));
       ASSERT_TRUE(goesOnToTheMenu(pane));
-      std::this_thread::sleep_for(std::chrono::seconds(menuSeconds));
+      pane.type("1");  // play: a game only taken to the menu is not kept
+      ASSERT_TRUE(pane.waitFor("Points:"));
+      std::this_thread::sleep_for(std::chrono::seconds(playSeconds));
+      pane.type("q");
+      ASSERT_TRUE(pane.waitFor("inferiority"));
+      pane.type("2");
+      ASSERT_TRUE(pane.waitFor(" GAME MENU "));
       pane.type("4");
       expectEnded(pane, 0);
       EXPECT_EQ(pane.screen().find("A new best"), std::string::npos) << pane.screen();
@@ -942,7 +978,11 @@ TEST_F(TerminalEndToEnd, ANewBestStaysOnTheLineTheShellGoesOnAtWithThePromptBelo
     pane.startGame("", launcher);
     ASSERT_TRUE(pane.waitFor("Moniter Type:"));
     ASSERT_TRUE(goesOnToTheMenu(pane));
-    pane.type("4");
+    pane.type("1");  // played, or it would not be kept
+    ASSERT_TRUE(pane.waitFor("Points:"));
+    pane.type("q");
+    ASSERT_TRUE(pane.waitFor("inferiority"));
+    pane.type("1");
     expectEnded(pane, 0);
     fs::remove(pane.path("status"));
     pane.startGame("--replay " + quoted(kInterrupted.string()), launcher);
