@@ -119,6 +119,11 @@ if(TARGET korvald_window AND TARGET korvald_png)
                                KORVALD_WINDOW_ICON="${KORVALD_WINDOW_ICON}")
   endif()
   add_dependencies(korvald_window_e2e_tests korvald korvald-window korvald_raster)
+  if(X11_FOUND)
+    # A window asked to close as a window manager asks it.
+    target_link_libraries(korvald_window_e2e_tests PRIVATE X11::X11)
+    target_compile_definitions(korvald_window_e2e_tests PRIVATE KORVALD_E2E_X11)
+  endif()
 endif()
 
 # The layers' rule, read off the sources; and the check itself, seen to refuse one wrong

@@ -227,15 +227,18 @@ void WindowHost::drawAll() {
     width = std::min(width, shown->first);
     height = std::min(height, shown->second);
   }
-  scaler_.resize(width, height);
+  // News takes a bar below the picture, never a part of it.
+  scaler_.resize(width, news_.empty() ? height : height - newsBarHeight(height));
   if (SDL_LockSurface(surface) != 0) return;
   if (takesPictureAsIs(surface)) {
-    scaler_.drawAll(display_.picture().pixels(), static_cast<std::uint32_t*>(surface->pixels),
-                    surface->pitch / 4);
+    auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
+    scaler_.drawAll(display_.picture().pixels(), pixels, surface->pitch / 4);
+    drawNews(pixels, surface->pitch / 4, width, height);
   } else {
     std::vector<std::uint32_t> staged(static_cast<std::size_t>(surface->w) *
                                       static_cast<std::size_t>(surface->h));
     scaler_.drawAll(display_.picture().pixels(), staged.data(), surface->w);
+    drawNews(staged.data(), surface->w, width, height);
     SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_ARGB8888, staged.data(),
                       surface->w * 4, surface->format->format, surface->pixels, surface->pitch);
   }
@@ -395,9 +398,59 @@ void WindowHost::showPosition(std::int64_t at, std::int64_t length) {
   showTitle();
 }
 
+void WindowHost::showNews(const std::string& text) {
+  news_ = text;
+  showTitle();
+  drawAll();
+  // The last screen stays with it: the program ends once the player has seen it.
+  std::vector<HostEvent> events;
+  for (;;) {
+    events.clear();
+    wait(-1, events);
+    for (const HostEvent& event : events) {
+      if (event.kind == HostEvent::Kind::Key || event.kind == HostEvent::Kind::End) return;
+    }
+  }
+}
+
+int WindowHost::newsBarHeight(int height) {
+  // Two rows of the VGA font's height, larger in a large window, and never more than a
+  // fifth of the window.
+  return std::min(height / 5, 2 * vga::kCellHeight * std::max(1, height / 720));
+}
+
+void WindowHost::drawNews(std::uint32_t* pixels, int pitch, int width, int height) const {
+  if (news_.empty()) return;
+  const int bar = newsBarHeight(height);
+  for (int y = height - bar; y < height; ++y) {
+    std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+    std::fill(row, row + width, 0xFF000000u);
+  }
+  const int scale = std::max(1, bar / (2 * vga::kCellHeight));
+  const int glyphWidth = 8 * scale;
+  const int glyphHeight = vga::kCellHeight * scale;
+  if (glyphHeight > bar) return;
+  const int fits = width / glyphWidth;
+  const std::string text = news_.substr(0, static_cast<std::size_t>(std::max(fits, 0)));
+  const int left = (width - static_cast<int>(text.size()) * glyphWidth) / 2;
+  const int top = height - bar + (bar - glyphHeight) / 2;
+  constexpr std::uint32_t kLightGrey = 0xFFAAAAAAu;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto code = static_cast<unsigned char>(text[i]);
+    for (int y = 0; y < glyphHeight; ++y) {
+      const std::uint8_t bits = kVgaRomFont[code * vga::kCellHeight + y / scale];
+      std::uint32_t* out = pixels + static_cast<std::ptrdiff_t>(top + y) * pitch + left +
+                           static_cast<int>(i) * glyphWidth;
+      for (int x = 0; x < glyphWidth; ++x) {
+        if (bits & (0x80 >> (x / scale))) out[x] = kLightGrey;
+      }
+    }
+  }
+}
+
 void WindowHost::showTitle() {
   std::string title = "Korvald";
-  for (const std::string* part : {&position_, &status_}) {
+  for (const std::string* part : {&position_, &status_, &news_}) {
     if (!part->empty()) title += " - " + *part;
   }
   SDL_SetWindowTitle(window_, title.c_str());

@@ -46,6 +46,12 @@ class WindowHost final : public Host {
   // In the window's title: "Korvald - 0:42 / 3:19 - x2".
   void showStatus(const std::string& text) override;
   void showPosition(std::int64_t at, std::int64_t length) override;
+  // In the window's title and in a black bar below the last screen, which stays (the
+  // picture made smaller to leave room for the bar) until a key, a close or a signal to end.
+  void showNews(const std::string& text) override;
+
+  // The height of the bar below the picture that news takes, in a window `height` high.
+  static int newsBarHeight(int height);
 
   // For tests: the window, and the blink phase of the picture it shows.
   SDL_Window* window() const { return window_; }
@@ -83,7 +89,10 @@ class WindowHost final : public Host {
   EndingSignals endingSignals_;
   std::string status_;    // a playback's speed, pause
   std::string position_;  // a playback's position and length
+  std::string news_;      // the news below the last screen
   void showTitle();       // a signal to end ends the game as a closed window does
+  // Writes the news in the bar below the picture of a window of `width` x `height`.
+  void drawNews(std::uint32_t* pixels, int pitch, int width, int height) const;
   // The surface the picture was last drawn all over.
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;

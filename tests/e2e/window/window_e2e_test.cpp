@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "close_window.h"
 #include "shell.h"
 #include "window_picture.h"
 #include "xvfb_display.h"
@@ -117,6 +118,11 @@ class Display {
     }
     return icon;
   }
+  // Asks the window to close, as a window manager does when its close button is pressed.
+  bool close() const {
+    return test_support::askWindowToClose(firstLine(path("display")), firstLine(path("xauthority")),
+                                          window_);
+  }
   // The program's exit status, once it has ended within `within`; -1 if it has not.
   int status(std::chrono::milliseconds within = seconds(10)) const {
     if (!poll(within, [&] { return fs::exists(path("status")); })) return -1;
@@ -140,7 +146,8 @@ class WindowEndToEnd : public testing::Test {
 TEST_F(WindowEndToEnd, ShowsThePromptAndTheMenuPixelExactAndPlaysToTheEnd) {
   Display display;
   ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
-  ASSERT_TRUE(display.startGame()) << "no window came up";
+  // Not kept: a hit would be a new best among the tests' games, which the window stays for.
+  ASSERT_TRUE(display.startGame("", "--no-keep")) << "no window came up";
   const RgbImage first = display.screenshot();
   EXPECT_EQ(first.width, 960);
   EXPECT_EQ(first.height, 720);
@@ -306,6 +313,76 @@ TEST_F(WindowEndToEnd, ASignalToEndKeepsTheRecording) {
     EXPECT_NE(checked.find("ended from outside"), std::string::npos) << checked;
     EXPECT_NE(checked.find(": matches"), std::string::npos) << checked;
   }
+}
+
+// A playback ended by closing its window or by a signal is one the player stopped, not one
+// that went another way: the stop's status, and a line that says where it stood.
+TEST_F(WindowEndToEnd, APlaybackClosedOrEndedByASignalIsStoppedAndSaysWhere) {
+  const fs::path golden = fs::path(KORVALD_SOURCE_DIR) / "tests/recordings/long-game.kvr";
+  for (const char* stop : {"close", "TERM"}) {
+    SCOPED_TRACE(stop);
+    Display display;
+    ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
+    ASSERT_TRUE(display.startGame("", "--replay " + quoted(golden.string())))
+        << "no window came up";
+    EXPECT_TRUE(poll(seconds(5), [&] {
+      return display.title().find(" / 3:19") != std::string::npos;
+    })) << display.title();
+    std::this_thread::sleep_for(seconds(1));
+    if (std::string(stop) == "close") {
+      if (!display.close()) GTEST_SKIP() << "no Xlib in this build to close the window with";
+    } else {
+      ASSERT_TRUE(launch("kill -TERM " + firstLine(display.path("pid"))));
+    }
+    EXPECT_EQ(display.status(), std::string(stop) == "close" ? 0 : 143);
+    const std::string said = fileBytes(display.path("errors"));
+    EXPECT_EQ(said.rfind("korvald: the playback was stopped at 0:0", 0), 0u) << said;
+    EXPECT_EQ(said.find("differs"), std::string::npos) << said;
+  }
+}
+
+// A new best keeps the window open on its last screen, the news in its title and in the
+// bar below the picture, until a key. The game is the interrupted recording taken over at
+// its last screen (End, then T), 50 points, after a game of none.
+TEST_F(WindowEndToEnd, ANewBestKeepsTheLastScreenWithTheNewsUntilAKey) {
+  Display display;
+  ASSERT_TRUE(display.ready()) << "no X display from xvfb-run";
+  const std::string prelude = "export XDG_DATA_HOME=" + quoted(display.path("data").string());
+  ASSERT_TRUE(display.startGame(prelude)) << "no window came up";
+  display.type("c");
+  std::this_thread::sleep_for(seconds(3));
+  display.type("space 1");
+  std::this_thread::sleep_for(seconds(1));
+  display.type("ctrl+c");
+  ASSERT_EQ(display.status(), 130);
+  fs::remove(display.path("status"));
+  const fs::path interrupted =
+      fs::path(KORVALD_SOURCE_DIR) / "tests/recordings/interrupted.kvr.part";
+  ASSERT_TRUE(display.startGame(prelude, "--replay " + quoted(interrupted.string())))
+      << "no window came up";
+  display.type("End");
+  EXPECT_TRUE(poll(seconds(5), [&] { return display.title().ends_with("at the end: matches"); }))
+      << display.title();
+  display.type("t");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  display.type("ctrl+c");
+  EXPECT_TRUE(poll(seconds(5), [&] {
+    return display.title().starts_with("Korvald - A new best: 50 points, level 0, 0:1");
+  })) << display.title();
+  EXPECT_EQ(display.status(seconds(1)), -1) << "the window stays";
+  const RgbImage shot = display.screenshot();
+  ASSERT_GT(shot.height, 100);
+  int lit = 0;
+  for (int y = shot.height - 24; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if ((shot.pixels[static_cast<std::size_t>(y * shot.width + x)] & 0xFFFFFFu) == 0xAAAAAAu) {
+        ++lit;
+      }
+    }
+  }
+  EXPECT_GT(lit, 100) << "no news in the bar below the picture";
+  display.type("space");
+  EXPECT_EQ(display.status(), 130);
 }
 
 }  // namespace

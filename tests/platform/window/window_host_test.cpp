@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -406,6 +408,50 @@ TEST_F(HeadlessWindow, ABurstOfTogglesIsOneChangeOfModeAtMostAndHoldsNoCloseBack
   EXPECT_EQ(events[0].status, 0);
   EXPECT_TRUE(fullscreen());
   EXPECT_EQ(changes.take(), 0);
+}
+
+// News at the game's end (a new best) goes in the title and in a black bar below the last
+// screen, which is made smaller for it and stays whole, until a key or a close.
+TEST_F(HeadlessWindow, NewsStaysInABarBelowTheLastScreenUntilAKeyOrAClose) {
+  const std::string news = "A new best: 50 points, level 0, 0:17.50 played";
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "closed" : "a key");
+    WindowHost host(WindowHost::Options{});
+    Screen screen;
+    screen.locate(25, 1);
+    screen.print("the last row of the last screen", false);
+    host.present(screen);
+    std::atomic<bool> told = false;
+    std::thread player([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      told = true;
+      if (close) {
+        closeWindow();
+      } else {
+        typeCharacter('x');
+      }
+    });
+    host.showNews(news);
+    EXPECT_TRUE(told) << "gone before the player did anything";
+    player.join();
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(host.window())), "Korvald - " + news);
+    const RgbImage shown = shownBy(host);
+    const int bar = WindowHost::newsBarHeight(shown.height);
+    ASSERT_GT(bar, 0);
+    ASSERT_GT(shown.height, bar);
+    RgbImage above{shown.width, shown.height - bar, shown.pixels};
+    above.pixels.resize(static_cast<std::size_t>(above.width * above.height));
+    EXPECT_TRUE(
+        test_support::showsPicture(above, rasterize(screen, host.blinkShown(), kVgaRomFont)))
+        << "the whole last screen, above the bar";
+    int lit = 0;
+    for (std::size_t i = above.pixels.size(); i < shown.pixels.size(); ++i) {
+      const std::uint32_t pixel = shown.pixels[i] & 0xFFFFFFu;
+      if (pixel != 0) ++lit;
+      ASSERT_TRUE(pixel == 0 || pixel == 0xAAAAAAu) << std::hex << pixel;
+    }
+    EXPECT_GT(lit, static_cast<int>(news.size()) * 8) << "the news written in the bar";
+  }
 }
 
 }  // namespace
