@@ -172,7 +172,10 @@ GamesListing GameStore::list() const {
     StoredGame game;
     if (readGame(name, game)) listing.games.push_back(std::move(game));
   }
+  // Kept for the pruning at the game's end, without the recordings, which a game of hours
+  // makes large: only a game about to be removed is read again, to be verified.
   listed_ = listing;
+  for (StoredGame& game : listed_->games) game.recording.reset();
   return listing;
 }
 
@@ -263,9 +266,15 @@ Pruning GameStore::prune(std::size_t best, std::size_t latest) const {
   for (const std::string& name : namesToRemove(listing.games, best, latest, lastCreated_)) {
     const auto game = std::find_if(listing.games.begin(), listing.games.end(),
                                    [&](const StoredGame& each) { return each.name == name; });
+    if (game == listing.games.end()) continue;
+    StoredGame again;
+    const StoredGame* read = &*game;
+    if (!game->recording) {
+      if (!readGame(name, again)) continue;
+      read = &again;
+    }
     // Only a game that plays back as it was recorded, to its last byte, is given up.
-    if (game == listing.games.end() || !game->recording || game->recording->cutBytes != 0 ||
-        !verify(*game->recording).matches) {
+    if (!read->recording || read->recording->cutBytes != 0 || !verify(*read->recording).matches) {
       continue;
     }
     // It was read as a regular file; a name is removed, never what a link points to.

@@ -91,8 +91,8 @@ class GameStore {
   bool read(const std::string& name, Bytes& bytes, std::string& problem) const;
   // Removes what namesToRemove() names, sparing the game this store created last (the game
   // that just ended, whatever the clock said when it began) and any that does not verify
-  // whole. It goes by the listing made since that game was created, if there is one (the
-  // end of a game reads each file once), with that game read anew.
+  // whole. It goes by the listing made since that game was created, if there is one, with
+  // that game read anew: the end of a game reads no other file but one it removes.
   Pruning prune(std::size_t best = 10, std::size_t latest = 20) const;
 
  private:
@@ -103,7 +103,7 @@ class GameStore {
   unsigned serial_ = 0;
   std::string lastCreated_;
   OpenAtCall openAt_;
-  // The last listing since create(), for prune().
+  // The last listing since create(), for prune(): the games' facts, not their recordings.
   mutable std::optional<GamesListing> listed_;
 
   // The regular file `name`, opened to be read, and its size; -1 when it is none (errno 0)

@@ -507,7 +507,8 @@ TEST_F(KeptGoldens, AFileThatDoesNotVerifyWholeIsNeverRemoved) {
 }
 
 // A file under one of the store's names larger than any game it keeps is listed as too
-// large, never read, never removed; the end of a game opens every other file once.
+// large, never read, never removed; the end of a game reads no file but the one it named
+// and those it removes.
 TEST_F(KeptGoldens, AFileTooLargeForAGameIsLeftUnreadAndEachFileIsReadOncePerEnd) {
   const std::string large = nameIn(-120);
   { std::ofstream(scratch_.path("games") / large) << ""; }
@@ -522,9 +523,12 @@ TEST_F(KeptGoldens, AFileTooLargeForAGameIsLeftUnreadAndEachFileIsReadOncePerEnd
   const Pruning pruning = store.prune(1, 1);
   EXPECT_EQ(pruning.removed.size(), 3u);
   EXPECT_TRUE(there(large));
+  // Once listed as the game ended; the ones removed once more, checked before they go.
   for (const auto& [name, times] : opened) {
+    const bool removed =
+        std::find(pruning.removed.begin(), pruning.removed.end(), name) != pruning.removed.end();
     if (name != ".") {
-      EXPECT_EQ(times, 1) << name;
+      EXPECT_EQ(times, removed ? 2 : 1) << name;
     }
   }
   EXPECT_EQ(opened[kept], 1);
