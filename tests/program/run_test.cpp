@@ -396,37 +396,70 @@ TEST_F(RecordedRun, EachKeptGameAskedForIsTheOnePlayedBack) {
   }
 }
 
-// A kept game played back is not kept again; taken over, it is a game of its own, kept.
-TEST_F(RecordedRun, APlaybackIsKeptOnlyOnceTakenOver) {
+// A kept game played back is not kept again. Taken over, it is a game of its own, kept from
+// its start and written as it goes from there (its .part verifies before the end), beside
+// a --record file of the playback or not; both are the same game.
+TEST_F(RecordedRun, APlaybackIsKeptOnlyOnceTakenOverAndThenAsItGoes) {
   const std::string game = "2026-06-01T10-00-00.000-7-1.kvr";
   keep(game, "minute-of-play.kvr");
-  for (const bool takenOver : {false, true}) {
-    SCOPED_TRACE(takenOver ? "taken over" : "played back");
+  const struct {
+    const char* name;
+    bool takenOver;
+    bool record;
+  } cases[] = {{"played back", false, false},
+               {"taken over", true, false},
+               {"taken over, --record", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> names = kept();
+    for (const std::string& name : names) {
+      if (name != game) fs::remove(path("games/" + name));
+    }
+    fs::remove(path("recorded.kvr"));
     CommandLine line;
     line.replayKept = CommandLine::Kept::kLast;
+    if (c.record) line.record = path("recorded.kvr");
+    VerifyResult written;  // the kept game's .part, two seconds after the take-over
     const int status = runProgram(
         line,
         [&] {
           auto host = std::make_unique<test_support::FakeHost>();
-          if (takenOver) {
+          if (c.takenOver) {
             host->key(30.0, "t");  // in play
-            host->arrive(32'000'000'000, HostEvent::end(130));
+            host->arrive(33'000'000'000, HostEvent::end(130));
+            host->waited = [&, &fake = *host] {
+              if (fake.now < 32'000'000'000 || !written.line.empty()) return;
+              for (const std::string& name : kept()) {
+                if (name.ends_with(".part")) written = verified(path("games/" + name));
+              }
+              if (written.line.empty()) written.line = "no .part";
+            };
           }
           return host;
         },
         keeping());
-    const std::vector<std::string> names = kept();
-    if (!takenOver) {
+    names = kept();
+    if (!c.takenOver) {
       EXPECT_EQ(status, 0);
       EXPECT_EQ(names, std::vector<std::string>{game});
       continue;
     }
     EXPECT_EQ(status, 130);
+    EXPECT_TRUE(written.matches) << written.line;
+    EXPECT_NE(written.line.find("interrupted"), std::string::npos) << written.line;
+    EXPECT_NE(written.line.find("0:31."), std::string::npos) << "played to the take-over and on";
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0], game);
     const VerifyResult taken = verified(path("games/" + names[1]));
     EXPECT_TRUE(taken.matches) << taken.line;
     EXPECT_NE(taken.line.find("ended from outside (130)"), std::string::npos) << taken.line;
+    if (c.record) {
+      Bytes recorded, keptBytes;
+      std::string problem;
+      ASSERT_TRUE(readWholeFile(path("recorded.kvr"), recorded, problem)) << problem;
+      ASSERT_TRUE(readWholeFile(path("games/" + names[1]), keptBytes, problem)) << problem;
+      EXPECT_TRUE(recorded == keptBytes) << "the same game";
+    }
   }
 }
 

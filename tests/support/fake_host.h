@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -35,6 +36,8 @@ class FakeHost final : public Host {
   std::vector<std::pair<std::int64_t, std::int64_t>> positions;  // a playback's: at, length
   double clockBase = 45'000.0;  // the local clock at real time 0: 12:30
   bool clockRuns = true;        // false: the local clock stands at clockBase
+  // Called as each wait ends (at `now`): a test's look at the world while the game goes on.
+  std::function<void()> waited;
 
   // `event` arrives at `at` nanoseconds of real time, with `away` more passing with it.
   void arrive(std::int64_t at, HostEvent event, std::int64_t away = 0) {
@@ -63,6 +66,7 @@ class FakeHost final : public Host {
     } else if (nanoseconds >= 0) {
       now = until;
     }
+    if (waited) waited();
   }
   void soundTone(int frequency, int duration) override { tones.emplace_back(frequency, duration); }
   std::int64_t monotonicNanoseconds() override { return now; }
