@@ -374,30 +374,56 @@ TEST(Session, EndStaysAtTheLastScreenWithTheVerdictUntilThePlayerLeavesIt) {
 
 // A recording that stops before its game did (killed as it was played) goes to its last
 // screen too, never back to its start; T there takes the game over where the recording
-// stops, and the game goes on, a game of its own whose start is the whole recording.
+// stops, and the game goes on, a game of its own whose start is the whole recording. So
+// does a game recorded up to its Ctrl+C.
 TEST(Session, EndOnAnInterruptedRecordingGoesToItsLastScreenAndTTakesTheGameOverThere) {
   const Recording interrupted = readGolden(std::filesystem::path(KORVALD_SOURCE_DIR) /
                                            "tests/recordings/interrupted.kvr.part");
   ASSERT_FALSE(interrupted.ending.has_value());
   auto decoded = decode(interrupted.kept->bytes);
   ASSERT_TRUE(std::holds_alternative<Recording>(decoded));
-  const Recording& whole = std::get<Recording>(decoded);
-  for (const bool takeOver : {false, true}) {
-    SCOPED_TRACE(takeOver ? "taken over" : "left");
+  Recording endedByCtrlC;
+  {
+    FakeHost player;
+    player.key(1.0, "c");
+    player.key(3.5, " ");
+    player.key(5.0, "1");  // play
+    for (int i = 0; i < 20; ++i) player.key(6.0 + 0.25 * i, i % 2 == 0 ? "4" : " ");
+    player.arrive(15'000'000'000, HostEvent::end(exit_status::kCtrlBreak));
+    Recorder recorder(thisProgramsHeader());
+    Session session;
+    session.recorder = &recorder;
+    playSession(player, session);
+    endedByCtrlC = recorder.recording();
+    ASSERT_TRUE(endedByCtrlC.ending && endedByCtrlC.ending->fromOutside);
+  }
+  const struct {
+    const char* name;
+    const Recording* played;
+    const Recording* whole;  // its input held whole
+    bool takeOver;
+  } cases[] = {
+      {"interrupted, left", &interrupted, &std::get<Recording>(decoded), false},
+      {"interrupted, taken over", &interrupted, &std::get<Recording>(decoded), true},
+      {"ended by Ctrl+C, taken over", &endedByCtrlC, &endedByCtrlC, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Recording& whole = *c.whole;
     FakeHost host(70);
     host.key(2.0, arrow(scan::kEnd));
-    if (takeOver) {
+    if (c.takeOver) {
       host.key(3.0, "t");
       host.arrive(6'000'000'000, HostEvent::end(130));
     } else {
       host.key(3.0, "q");
     }
-    const auto [ending, game, checked, restarts] = playBack(host, interrupted);
+    const auto [ending, game, checked, restarts] = playBack(host, *c.played);
     ASSERT_NE(std::find(host.statuses.begin(), host.statuses.end(), "at the end: matches"),
               host.statuses.end())
         << "never at the last screen";
-    EXPECT_EQ(restarts, takeOver ? 1 : 0);
-    if (!takeOver) {
+    EXPECT_EQ(restarts, c.takeOver ? 1 : 0);
+    if (!c.takeOver) {
       EXPECT_EQ(ending.playbackEnded, PlaybackEnded::Why::kRanOut);
       EXPECT_NEAR(static_cast<double>(host.now) * 1e-9, 3.0, 0.1);
       EXPECT_TRUE(checked.matches) << checked.line;
@@ -412,7 +438,7 @@ TEST(Session, EndOnAnInterruptedRecordingGoesToItsLastScreenAndTTakesTheGameOver
     // (the farthest position shown).
     const std::int64_t stops =
         std::max_element(host.positions.begin(), host.positions.end())->first;
-    EXPECT_GT(stops, 15'000'000'000);
+    EXPECT_GT(stops, 14'000'000'000);
     EXPECT_NEAR(static_cast<double>(game.ending->emulatedNanoseconds - stops) * 1e-9, 3.0, 0.1);
     EXPECT_GT(game.input.steps, whole.input.steps);
     ASSERT_GE(game.input.keys.size(), whole.input.keys.size());
