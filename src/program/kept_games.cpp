@@ -85,6 +85,8 @@ std::string problemWordOf(DecodeError error) {
       return "other machine";
     case DecodeError::kTooLarge:
       return "too large";
+    case DecodeError::kTooLong:
+      return "too long";
   }
   return "damaged";
 }
@@ -239,7 +241,10 @@ GameCells cellsOf(const ListedGame& listed) {
   GameCells cells;
   if (!game.facts) {
     cells.problem = game.problem;
-    cells.check = game.unread ? "not read" : "damaged";
+    // A recording too long to check is no damage: it is only not checked.
+    cells.check = game.unread                                                ? "not read"
+                  : game.problemWord == problemWordOf(DecodeError::kTooLong) ? "not checked"
+                                                                             : "damaged";
     return cells;
   }
   const GameFacts& facts = *game.facts;

@@ -127,7 +127,8 @@ ListedGame PageGames::read(std::string name) {
   if (const auto* failure = std::get_if<ReadFailure>(&recording)) {
     std::string why = failure->line;
     if (why.starts_with(name + ": ")) why.erase(0, name.size() + 2);
-    return {{std::move(name), std::nullopt, std::move(why)}, false};
+    return {{std::move(name), std::nullopt, std::move(why), nullptr, problemWordOf(failure->error)},
+            false};
   }
   auto game = std::make_shared<const Recording>(std::move(std::get<Recording>(recording)));
   if (kept.checkedBy != version()) unchecked_.push_back(name);

@@ -37,6 +37,7 @@ int exitStatusOf(DecodeError error) {
     case DecodeError::kOtherMachine:
       return exit_status::kForeignRecording;
     case DecodeError::kTooLarge:
+    case DecodeError::kTooLong:
       return exit_status::kUnreadableRecording;
   }
   return exit_status::kDamagedRecording;

@@ -32,6 +32,8 @@ std::string recordingProblemText(const DecodeFailure& failure) {
       return "recording for another machine: " + failure.detail;
     case DecodeError::kTooLarge:
       return "too large for a recording";
+    case DecodeError::kTooLong:
+      return "too long to check: " + failure.detail;
   }
   return failure.detail;
 }

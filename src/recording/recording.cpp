@@ -4,6 +4,7 @@
 #include "recording/kept_input.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "machine/key_buffer.h"
@@ -153,41 +154,52 @@ std::string readEvents(std::string_view payload, Recording& recording, bool& end
   return cutOff("a block has no end");
 }
 
+// What a recording too long to check has more of, in steps and in the player's terms: at
+// 1,500 to 1,900 steps a second of play and 16,700 of waiting for a key.
+static_assert(kMostClockSteps == 24'000'000, "the words of kMostClockSteps say 24 million");
+constexpr const char* kMostClockStepsText =
+    "more than 24 million clock steps (over 3 hours of play, or 24 minutes waiting at a pause, "
+    "the menu or a question)";
+
 // What a recording's steps, clock reads, keys and checkpoints cannot be, whatever its
-// checksums say: the work of playing it back is bounded by its steps, and those by
-// kMostClockSteps and by its length. Every clock step takes at least a console call's cost
-// but the wait of a tone, which comes after the call that starts it; every clock read and
-// every key read is a step of its own; a read takes one key out of the type-ahead queue, which
-// holds a few (a key that finds it full is lost, and not recorded); a checkpoint is at most one
-// each ten seconds of play.
-std::string beyondWhatItHolds(const Recording& recording, const EventTotals& totals) {
+// checksums say: the work of playing it back is bounded by its steps, and those by its
+// length. Every clock step takes at least a console call's cost but the wait of a tone,
+// which comes after the call that starts it; every clock read and every key read is a step
+// of its own; a read takes one key out of the type-ahead queue, which holds a few (a key that
+// finds it full is lost, and not recorded); a checkpoint is at most one each ten seconds of
+// play. A recording that is none of these but holds more than kMostClockSteps is sound, and
+// too long to check: told apart from damage, so that a long game is never called damaged.
+std::optional<DecodeFailure> beyondWhatItHolds(const Recording& recording,
+                                               const EventTotals& totals) {
   const MachineInput& input = recording.input;
-  if (input.steps > kMostClockSteps) {
-    return "it has more than " + std::to_string(kMostClockSteps / 1'000'000) +
-           " million clock steps, more than a recording may hold (some 3 hours of play)";
-  }
+  const auto corrupted = [](const char* why) {
+    return std::optional(failure(DecodeError::kCorrupted, why));
+  };
   std::int64_t played = kMostPlayNanoseconds;
   if (recording.ending) {
     if (recording.ending->emulatedNanoseconds > kMostPlayNanoseconds) {
-      return "it lasts longer than a recording can (100 hours of play)";
+      return corrupted("it lasts longer than a recording can (100 hours of play)");
     }
     played = recording.ending->emulatedNanoseconds;
   }
   const std::int64_t perCall = recording.header.costs.perCall;
   if (perCall > 0 && input.steps > 2 * static_cast<std::uint64_t>(played / perCall) + 2) {
-    return recording.ending ? "it has more clock steps than its time played allows"
-                            : "it has more clock steps than 100 hours of play";
+    return corrupted(recording.ending ? "it has more clock steps than its time played allows"
+                                      : "it has more clock steps than 100 hours of play");
   }
   if (totals.reads > input.steps || totals.clockReads > input.steps - totals.reads) {
-    return "it has more clock and key reads than clock steps";
+    return corrupted("it has more clock and key reads than clock steps");
   }
   if (totals.keys > totals.reads + KeyBuffer::kCapacity) {
-    return "it has more keys than the game's key reads take in";
+    return corrupted("it has more keys than the game's key reads take in");
   }
   if (recording.checkpoints.size() > static_cast<std::uint64_t>(played / kCheckpointNanoseconds)) {
-    return "it has more checkpoints than its time played allows";
+    return corrupted("it has more checkpoints than its time played allows");
   }
-  return {};
+  if (input.steps > kMostClockSteps) {
+    return failure(DecodeError::kTooLong, kMostClockStepsText);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -361,9 +373,7 @@ std::variant<Recording, DecodeFailure> readAll(std::string_view bytes, MachineCo
     const std::string problem = readEvents(payload, recording, ended, totals, ranOut);
     if (!problem.empty()) return failure(DecodeError::kCorrupted, which + ": " + problem);
   }
-  if (const std::string beyond = beyondWhatItHolds(recording, totals); !beyond.empty()) {
-    return failure(DecodeError::kCorrupted, beyond);
-  }
+  if (auto beyond = beyondWhatItHolds(recording, totals)) return std::move(*beyond);
   return recording;
 }
 

@@ -54,11 +54,15 @@ struct KeptInput {
 
 // The longest play a recording may hold.
 inline constexpr std::int64_t kMostPlayNanoseconds = std::int64_t{100} * 3600 * 1'000'000'000;
-// The most clock steps a recording may hold, which bounds the work of playing it back: a
-// playback with no display takes under 50 ns a step, reading its file included, so that the
-// check of any recording decode() takes lasts about a second at most. The golden games of
-// three minutes take 1,500 to 1,900 steps a second of play (3 hours of such play is 20
-// million), a game waiting for a key (paused, at the menu) 16,700.
+// The most clock steps a recording may hold for this program to check or play it back, which
+// bounds the work of doing so: a playback with no display takes under 50 ns a step, reading its
+// file included, so that the check of any recording decode() takes lasts about a second at
+// most. Play takes 750 to 1,900 steps a second (the golden games of three minutes 1,500 to
+// 1,900; half an hour of it that reached level 59 770): over 3 hours of it fit. A game waiting
+// for a key (paused, at the menu, at a question) takes 16,700 steps a second, at about 14 ns a
+// step: 24 minutes of waiting fill it, and 3 hours of it would take 2.6 s to check, so that no
+// bound of a second holds them. A recording with more steps is no damage, and is said as what
+// it is: too long to check (DecodeError::kTooLong).
 inline constexpr std::uint64_t kMostClockSteps = 24'000'000;
 
 struct Recording {
@@ -95,6 +99,7 @@ enum class DecodeError {
   kNewerFormat,    // a later format version than this program reads
   kOtherMachine,   // made with other machine costs
   kTooLarge,       // more bytes than this program reads (readRecording)
+  kTooLong,        // sound, but more clock steps than a check may take (kMostClockSteps)
 };
 struct DecodeFailure {
   DecodeError error;

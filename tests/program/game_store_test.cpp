@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -485,7 +486,8 @@ TEST_F(KeptGoldens, TheGameJustEndedIsNeverTheOneItsPruningRemoves) {
 }
 
 // The oldest of 31, outside the best and the latest: only the one that plays back as it
-// was recorded, to its last byte, is removed.
+// was recorded, to its last byte, is removed. One too long to check is no damaged one: it
+// is listed as too long, and stays.
 TEST_F(KeptGoldens, AFileThatDoesNotVerifyWholeIsNeverRemoved) {
   Bytes lengthChanged = golden("minute-of-play.kvr");
   lengthChanged[24] = '\x9f';  // the first block's length
@@ -493,17 +495,30 @@ TEST_F(KeptGoldens, AFileThatDoesNotVerifyWholeIsNeverRemoved) {
   ASSERT_TRUE(std::holds_alternative<Recording>(decoded));
   Recording otherLives = std::get<Recording>(decoded);
   otherLives.ending->lives += 1;
+  // As a game that waited at a pause for half an hour ends: more steps than a check takes.
+  Recording tooLong = std::get<Recording>(decoded);
+  tooLong.input.steps = kMostClockSteps + 1;
+  tooLong.ending->emulatedNanoseconds = std::int64_t{1800} * 1'000'000'000;
   const Bytes whole = golden("quit-question.kvr");
   const Bytes cut = whole.substr(0, whole.size() - 3);
   put(nameIn(-60, 1), lengthChanged);
   put(nameIn(-60, 2), encode(otherLives));
   put(nameIn(-60, 3), cut);
+  put(nameIn(-60, 5), encode(tooLong));
   put(nameIn(-60, 4), whole);
   const Bytes better = golden("long-game.kvr");
   for (unsigned i = 0; i < 29; ++i) put(nameIn(-30, i + 1), better);
   endAGame(store_, better);
   EXPECT_EQ(store_.prune().removed, std::vector<std::string>{nameIn(-60, 4)});
-  for (const unsigned serial : {1u, 2u, 3u}) EXPECT_TRUE(there(nameIn(-60, serial))) << serial;
+  for (const unsigned serial : {1u, 2u, 3u, 5u}) EXPECT_TRUE(there(nameIn(-60, serial))) << serial;
+  const std::vector<StoredGame> games = store_.games();
+  const auto listed = std::find_if(games.begin(), games.end(),
+                                   [&](const StoredGame& g) { return g.name == nameIn(-60, 5); });
+  ASSERT_NE(listed, games.end());
+  EXPECT_EQ(listed->problemWord, "too long");
+  EXPECT_EQ(cellsOf({*listed}).check, "not checked");
+  EXPECT_EQ(listed->problem.find("too long to check: more than 24 million clock steps"), 0u)
+      << listed->problem;
 }
 
 // A file under one of the store's names larger than any game it keeps is listed as too

@@ -124,9 +124,30 @@ TEST(GoldenRecordings, EveryCutReadsAsInterruptedAndEveryChangedLengthAsDamaged)
   }
 }
 
+// A real game, recorded through the session: the colour question, the title and Play, then
+// paused for `minutes` (a game waiting for a key reads it at every clock step, some 16,700
+// a second), then the quit question and DOS.
+Bytes aGamePausedFor(int minutes) {
+  test_support::FakeHost host;
+  host.key(1.0, "c");
+  host.key(3.5, " ");
+  host.key(5.0, "1");
+  host.key(6.0, "p");
+  const double goesOn = 6.0 + 60.0 * minutes;
+  host.key(goesOn, " ");
+  host.key(goesOn + 1.0, "q");
+  host.key(goesOn + 2.0, "1");
+  Recorder recorder(thisProgramsHeader());
+  Session session;
+  session.recorder = &recorder;
+  EXPECT_EQ(playSession(host, session).status, 0);
+  return encode(recorder.recording());
+}
+
 // What --verify says of a file cut short, of one whose length runs past its end, of one
-// with a sound block after its ending and of one that claims more steps than a recording
-// holds: the cut ones play as interrupted; the others are damaged (status 6), at once.
+// with a sound block after its ending and of a real game longer than a recording holds: the
+// cut ones play as interrupted; the damaged ones are said so (status 6), and the long one as
+// too long to check (status 3, as a file too large), never as damaged; each of them at once.
 TEST(GoldenRecordings, VerifyTellsACutFileFromADamagedOne) {
   const test_support::ScratchFolder folder("korvald-golden");
   ASSERT_TRUE(folder.made());
@@ -160,6 +181,9 @@ TEST(GoldenRecordings, VerifyTellsACutFileFromADamagedOne) {
        "corrupted recording: the length of block 1 is wrong"},
       {"a sound block after its ending", afterEnding, 6,
        "corrupted recording: it goes on after its ending"},
+      {"a game paused for 25 minutes", aGamePausedFor(25), 3,
+       "played.kvr: too long to check: more than 24 million clock steps (over 3 hours of play, "
+       "or 24 minutes waiting at a pause, the menu or a question)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

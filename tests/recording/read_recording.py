@@ -22,6 +22,10 @@ class Bad(Exception):
     pass
 
 
+class TooLong(Exception):
+    """Sound, but more than a check takes: not damage."""
+
+
 class Reader:
     def __init__(self, data):
         self.data = data
@@ -94,11 +98,10 @@ def read(path):
 
 
 def check_bounds(recording):
+    """Damage first; a recording sound but over the steps a check takes is too long to check."""
     ending = recording["ending"]
     played = ending["nanoseconds"] if ending else MOST_NANOSECONDS
     steps = recording["steps"]
-    if steps > MOST_STEPS:
-        raise Bad(f"{steps} clock steps, more than {MOST_STEPS}")
     if played > MOST_NANOSECONDS:
         raise Bad("more than 100 hours of play")
     if steps > 2 * (played // recording["costs"][1]) + 2:
@@ -109,6 +112,8 @@ def check_bounds(recording):
         raise Bad("more keys than its key reads and a full queue take in")
     if recording["checkpoints"] > played // (10 * 10**9):
         raise Bad("more checkpoints than ten seconds of its time played")
+    if steps > MOST_STEPS:
+        raise TooLong(f"too long to check: {steps} clock steps, more than {MOST_STEPS}")
 
 
 def read_events(payload, recording):
@@ -194,7 +199,7 @@ def main(argv):
                   f"{recording['keys']} keys, {recording['clock_reads']} clock reads, "
                   f"{recording['checkpoints']} checkpoints, ending {ending}")
             passed += 1
-        except (Bad, OSError, UnicodeDecodeError) as error:
+        except (Bad, TooLong, OSError, UnicodeDecodeError) as error:
             print(f"FAILED {path}: {error}")
             failed += 1
     if versions != {1, 2}:

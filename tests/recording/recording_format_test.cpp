@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -312,15 +313,20 @@ TEST(RecordingFormat, ANumberOfMoreThan64BitsIsRefused) {
   }
 }
 
-// A recording whose clock steps, reads, keys or checkpoints are more than its length, 100
-// hours of play or the most steps a recording holds allow, whatever its checksums say, is
-// refused at once: playing it back would take years, or a second too long. A minute at the
-// period pace is at most 2 steps a call's 60 us; a key read takes one key of at most 15
+// A recording whose clock steps, reads, keys or checkpoints are more than its length or 100
+// hours of play allow, whatever its checksums say, is refused at once as damaged: playing it
+// back would take years. One that holds no more than those allow, but more steps than a
+// recording holds, is refused at once too, as too long to check, never as damaged: a real
+// game waiting at a pause for half an hour is one. Damage is said before length. A minute at
+// the period pace is at most 2 steps a call's 60 us; a key read takes one key of at most 15
 // waiting; a checkpoint comes each ten seconds.
 TEST(RecordingFormat, WorkBeyondWhatTheRecordingCanHoldIsRefusedAtOnce) {
   constexpr std::int64_t kMinute = 60'000'000'000;
   constexpr std::uint64_t kMostInAMinute = 2 * (kMinute / 60'000) + 2;
   constexpr std::int64_t kThreeHours = 180 * kMinute;
+  constexpr std::optional<DecodeError> kTaken = std::nullopt;
+  constexpr auto kCorrupted = DecodeError::kCorrupted;
+  constexpr auto kTooLong = DecodeError::kTooLong;
   const struct {
     const char* name;
     bool ended;
@@ -329,31 +335,37 @@ TEST(RecordingFormat, WorkBeyondWhatTheRecordingCanHoldIsRefusedAtOnce) {
     std::uint64_t lastKeyRead;
     std::size_t keys;  // all at lastKeyRead
     std::size_t checkpoints;
-    bool taken;
+    std::optional<DecodeError> refused;
   } cases[] = {
-      {"a minute, as busy as it can be", true, kMinute, kMostInAMinute, 5, 1, 6, true},
-      {"a minute with a step more", true, kMinute, kMostInAMinute + 1, 5, 1, 0, false},
-      {"an ending at step 2^59", true, kMinute, std::uint64_t{1} << 59, 5, 1, 0, false},
-      {"100 hours", true, kMostPlayNanoseconds, 1'000'000, 5, 1, 36'000, true},
+      {"a minute, as busy as it can be", true, kMinute, kMostInAMinute, 5, 1, 6, kTaken},
+      {"a minute with a step more", true, kMinute, kMostInAMinute + 1, 5, 1, 0, kCorrupted},
+      {"an ending at step 2^59", true, kMinute, std::uint64_t{1} << 59, 5, 1, 0, kCorrupted},
+      {"100 hours", true, kMostPlayNanoseconds, 1'000'000, 5, 1, 36'000, kTaken},
       {"100 hours at 2 steps a call", true, kMostPlayNanoseconds,
-       2 * (kMostPlayNanoseconds / 60'000) + 2, 5, 1, 0, false},
+       2 * (kMostPlayNanoseconds / 60'000) + 2, 5, 1, 0, kTooLong},
       {"100 hours and a second", true, kMostPlayNanoseconds + 1'000'000'000, 1'000'000, 5, 1, 0,
-       false},
-      {"three hours at the most steps", true, kThreeHours, kMostClockSteps, 5, 1, 1080, true},
-      {"three hours with a step more", true, kThreeHours, kMostClockSteps + 1, 5, 1, 0, false},
-      {"interrupted at the most steps", false, 0, kMostClockSteps, 5, 1, 0, true},
-      {"interrupted with a step more", false, 0, kMostClockSteps + 1, 5, 1, 0, false},
+       kCorrupted},
+      {"three hours at the most steps", true, kThreeHours, kMostClockSteps, 5, 1, 1080, kTaken},
+      {"three hours with a step more", true, kThreeHours, kMostClockSteps + 1, 5, 1, 0, kTooLong},
+      {"half an hour paused, at 16,700 steps a second", true, 30 * kMinute, 30'060'000, 5, 1, 180,
+       kTooLong},
+      {"interrupted at the most steps", false, 0, kMostClockSteps, 5, 1, 0, kTaken},
+      {"interrupted with a step more", false, 0, kMostClockSteps + 1, 5, 1, 0, kTooLong},
       {"interrupted at 100 hours' steps", false, 0, 2 * (kMostPlayNanoseconds / 60'000) + 2, 5, 1,
-       0, false},
-      {"interrupted at step 2^59", false, 0, std::uint64_t{1} << 59, 5, 1, 0, false},
-      {"a key read after the last step", true, kMinute, 1000, 1001, 1, 0, false},
-      {"a clock read and 5 key reads in 6 steps", true, kMinute, 6, 5, 1, 0, true},
-      {"a clock read and 5 key reads in 5 steps", true, kMinute, 5, 5, 1, 0, false},
-      {"a full queue's keys at the first read", true, kMinute, 1000, 0, 15, 0, true},
-      {"a key more than a full queue at the first read", true, kMinute, 1000, 0, 16, 0, false},
-      {"a checkpoint more than a minute has", true, kMinute, 1000, 5, 1, 7, false},
-      {"interrupted, with 100 hours' checkpoints", false, 0, 1000, 5, 1, 36'000, true},
-      {"interrupted, with a checkpoint more", false, 0, 1000, 5, 1, 36'001, false},
+       0, kTooLong},
+      {"interrupted at step 2^59", false, 0, std::uint64_t{1} << 59, 5, 1, 0, kCorrupted},
+      {"a key read after the last step", true, kMinute, 1000, 1001, 1, 0, kCorrupted},
+      {"a clock read and 5 key reads in 6 steps", true, kMinute, 6, 5, 1, 0, kTaken},
+      {"a clock read and 5 key reads in 5 steps", true, kMinute, 5, 5, 1, 0, kCorrupted},
+      {"a full queue's keys at the first read", true, kMinute, 1000, 0, 15, 0, kTaken},
+      {"a key more than a full queue at the first read", true, kMinute, 1000, 0, 16, 0, kCorrupted},
+      {"too long, with a key more than a full queue", true, kThreeHours, kMostClockSteps + 1, 0, 16,
+       0, kCorrupted},
+      {"a checkpoint more than a minute has", true, kMinute, 1000, 5, 1, 7, kCorrupted},
+      {"too long, with a checkpoint more than its time has", true, kThreeHours, kMostClockSteps + 1,
+       5, 1, 1081, kCorrupted},
+      {"interrupted, with 100 hours' checkpoints", false, 0, 1000, 5, 1, 36'000, kTaken},
+      {"interrupted, with a checkpoint more", false, 0, 1000, 5, 1, 36'001, kCorrupted},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -369,11 +381,11 @@ TEST(RecordingFormat, WorkBeyondWhatTheRecordingCanHoldIsRefusedAtOnce) {
     const Bytes bytes = encode(recording);
     EXPECT_LT(bytes.size(), 64u + 5 * c.checkpoints + c.keys);
     const auto decoded = decode(bytes);
-    if (c.taken) {
+    if (!c.refused) {
       EXPECT_TRUE(std::holds_alternative<Recording>(decoded))
           << std::get<DecodeFailure>(decoded).detail;
     } else if (std::holds_alternative<DecodeFailure>(decoded)) {
-      EXPECT_EQ(errorOf(decoded), DecodeError::kCorrupted);
+      EXPECT_EQ(errorOf(decoded), *c.refused) << std::get<DecodeFailure>(decoded).detail;
     } else {
       ADD_FAILURE() << "taken";
     }
