@@ -13,8 +13,9 @@ inline constexpr int kUsage = 2;
 // --replay FILE, with --verify or not: the playback does not match its recording (shares 1
 // with kNoHost).
 inline constexpr int kRecordingDiffers = 1;
-// The recording's file cannot be read (--replay), or made (--record: said at the start); or
-// the kept games' folder cannot be read (--games and the kept games' playbacks).
+// The recording's file cannot be read (--replay; too large or too long to check among them),
+// or made (--record: said at the start); or the kept games' folder cannot be read (--games
+// and the kept games' playbacks).
 inline constexpr int kUnreadableRecording = 3;
 // --replay: the file is not a recording.
 inline constexpr int kNotARecording = 4;
