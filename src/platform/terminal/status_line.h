@@ -1,5 +1,5 @@
 #pragma once
-// The host's short status beside the game (a playback's speed, a new best) as a terminal
+// The host's short status beside the game (a playback's speed and position) as a terminal
 // shows it: in the terminal's title, the old title pushed first and popped when the status
 // goes or the terminal is given back; and on the row below the picture where the terminal
 // has one to spare, cleared when the status goes. Only bytes: no file descriptors, so it
