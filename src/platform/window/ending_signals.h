@@ -5,6 +5,7 @@
 // writes the signal's number into a pipe that the window's waits watch.
 #include <signal.h>
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,8 +26,11 @@ class EndingSignals {
   int descriptor() const { return read_; }
   // The number of a signal that came since the last look, if any.
   std::optional<int> take();
+  // How often the pipe was read (for the tests).
+  std::uint64_t reads() const { return reads_; }
 
  private:
+  std::uint64_t reads_ = 0;
   int read_ = -1;
   int write_ = -1;
   std::vector<std::pair<int, struct sigaction>> saved_;  // the handlers before ours

@@ -53,9 +53,11 @@ class WindowHost final : public Host {
   // The height of the bar below the picture that news takes, in a window `height` high.
   static int newsBarHeight(int height);
 
-  // For tests: the window, and the blink phase of the picture it shows.
+  // For tests: the window, the blink phase of the picture it shows, and how often it read
+  // the pipe of the signals to end.
   SDL_Window* window() const { return window_; }
   bool blinkShown() const { return display_.picture().blinkShown(); }
+  std::uint64_t signalReads() const { return endingSignals_.reads(); }
 
  private:
   // Turns the picture's blink to the phase of `now`; draws what changed.

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -327,6 +328,33 @@ TEST_F(HeadlessWindow, CtrlCAndCtrlBreakEndWith130AndClosingTheWindowWith0) {
     EXPECT_EQ(events[0].kind, HostEvent::Kind::End);
     EXPECT_EQ(events[0].status, ending.status);
   }
+}
+
+// A signal to end ends the game as a closed window does, with 128 + its number; the pipe it
+// comes through is read when one came, not at each of the window's wakes.
+TEST_F(HeadlessWindow, ASignalToEndIsReadWhenItComesAndOnlyThen) {
+  // A game played through the program before holds these once it has ended.
+  sigset_t ending, held;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGHUP);
+  ::sigprocmask(SIG_UNBLOCK, &ending, &held);
+  WindowHost host(WindowHost::Options{true});
+  std::vector<HostEvent> events;
+  for (int i = 0; i < 20; ++i) host.wait(5'000'000, events);  // a frame or less each
+  host.wait(0, events);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(host.signalReads(), 0u) << "read with no signal come";
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    ::raise(signal);
+    events.clear();
+    for (int i = 0; i < 50 && events.empty(); ++i) host.wait(20'000'000, events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, HostEvent::Kind::End);
+    EXPECT_EQ(events[0].status, 128 + signal);
+  }
+  EXPECT_EQ(host.signalReads(), 2u);
+  ::sigprocmask(SIG_SETMASK, &held, nullptr);
 }
 
 // A wait long enough for a change of mode asked for: a frame after the last.
