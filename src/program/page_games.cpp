@@ -62,7 +62,7 @@ bool PageGames::doneNow() {
   return unchecked_.empty();
 }
 
-void PageGames::show() {
+void PageGames::show(std::string_view spared) {
   shown_ = true;
   std::vector<ListedGame> games;
   for (std::string& name : page::keptNames()) {
@@ -73,7 +73,10 @@ void PageGames::show() {
     }
   }
   games_ = std::move(games);
-  for (const std::string& name : namesToRemove(storedGames())) {
+  for (const std::string& name : namesToRemove(storedGames(), 10, 20, spared)) {
+    // Only a game that this version found to play back as it was recorded is given up.
+    const ListedGame* going = find(name);
+    if (going == nullptr || !going->verifies || waitsForCheck(name)) continue;
     page::forget(name);
     std::erase_if(games_, [&](const ListedGame& game) { return game.game.name == name; });
   }
@@ -83,8 +86,7 @@ void PageGames::show() {
   std::string rows;
   for (const ListedGame& game : rankedGames) {
     GameCells cells = cellsOf(game);
-    if (std::find(unchecked_.begin(), unchecked_.end(), game.game.name) != unchecked_.end())
-      cells.check = "checking";
+    if (waitsForCheck(game.game.name)) cells.check = "checking";
     rows += game.game.name + "\t" + (game.game.facts ? "1" : "0");
     for (const std::string* cell : {&cells.points, &cells.level, &cells.lives, &cells.time,
                                     &cells.ended, &cells.problem, &cells.check}) {
@@ -101,11 +103,17 @@ std::string PageGames::keep(const Recording& recording, const Bytes& bytes) {
       facts.ended && beatsTheBest(facts, storedGames()) ? newBestText(facts) : "";
   const bool verified = verifies(recording);
   const auto milliseconds = static_cast<std::int64_t>(page::unixMilliseconds());
+  std::string name;
   for (int tries = 0; tries < 100; ++tries) {
-    if (page::keep(ownName(milliseconds, tab_, ++serial_), bytes, version(), verified)) break;
+    name = ownName(milliseconds, tab_, ++serial_);
+    if (page::keep(name, bytes, version(), verified)) break;
   }
-  show();
+  show(name);
   return best;
+}
+
+bool PageGames::waitsForCheck(const std::string& name) const {
+  return std::find(unchecked_.begin(), unchecked_.end(), name) != unchecked_.end();
 }
 
 ListedGame* PageGames::find(const std::string& name) {

@@ -4,6 +4,7 @@
 // which ones the player has removed from the list. They stay and rank by the rules the
 // terminal's folder keeps.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/web/web_host.h"
@@ -18,8 +19,8 @@ class PageGames final : public PendingWork {
 
   // Brings the list up to what the page keeps: reads the games not read yet, removes the
   // ones the rules let go, and shows the rest; those another version checked last (or none)
-  // are listed as being checked.
-  void show();
+  // are listed as being checked. The game kept as `spared` is never one that goes.
+  void show(std::string_view spared = {});
   // Shows them once the page has read them (never waits): true once shown.
   bool showIfRead();
   // Shows them once read, then checks one of those waiting for a check at each call, so that
@@ -32,6 +33,7 @@ class PageGames final : public PendingWork {
 
  private:
   ListedGame* find(const std::string& name);
+  bool waitsForCheck(const std::string& name) const;
   std::vector<StoredGame> storedGames() const;
   ListedGame read(std::string name);
 

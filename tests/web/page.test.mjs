@@ -622,6 +622,9 @@ async function waitForMessage(page, text) {
   }
 }
 
+// The name of a recording saved: "korvald-", the local date and time, ".kvr".
+const savedName = /^korvald-\d{4}-\d\d-\d\d-\d{4}\.kvr$/;
+
 describe("recordings in the page", () => {
   test("the terminal's golden recordings play back in the page to the same ending, " +
        "through a link and through the file input", async (t) => {
@@ -858,10 +861,9 @@ describe("recordings in the page", () => {
     assert.equal(await page.$eval("#link", (button) => button.hidden), false);
 
     // Saved: a file named after the date and time.
-    const named = /^korvald-\d{4}-\d\d-\d\d-\d{4}\.kvr$/;
     const saved = new Promise((resolve) => {
       const look = () => {
-        const name = fs.readdirSync(downloads).find((n) => named.test(n));
+        const name = fs.readdirSync(downloads).find((n) => savedName.test(n));
         if (name) { watcher.close(); resolve(name); }
       };
       const watcher = fs.watch(downloads, look);
@@ -1034,10 +1036,11 @@ describe("your games in the page", () => {
   test("records that take long to check never freeze the page: the prompt shows, the game " +
        "plays, and the list comes once they are checked", async (t) => {
     const golden = fs.readFileSync(path.join(goldenFolder, "long-game.kvr"));
-    // Each takes a third of a second or so to check natively; all at once, seconds.
-    const slow = [1, 2, 3, 4].map((n) => ({
+    // Each takes a third of a second or so to check natively; all at once, seconds. The last
+    // claims 100 hours, more than a recording may hold: refused at once.
+    const slow = [10, 10, 10, 10, 6000].map((minutes, n) => ({
       name: `2026-06-01T00-00-0${n}.000-4-1.kvr`,
-      bytes: { base64: claimingMinutes(golden, 10).toString("base64"), as: "u8" },
+      bytes: { base64: claimingMinutes(golden, minutes).toString("base64"), as: "u8" },
     }));
     const { page, errors, close } = await openPage();
     await waitForScreen(page, "");
@@ -1055,6 +1058,7 @@ describe("your games in the page", () => {
     await page.waitForFunction((n) => document.querySelectorAll("#games tbody tr:not(.actions)").length === n &&
                                       ![...document.querySelectorAll("#games tbody td")].some((c) => c.textContent === "checking"),
                                { polling: 50, timeout: 60_000 }, slow.length);
+    assert.deepEqual(await checkColumn(page), [...slow.slice(0, -1).map(() => "differs"), "damaged"]);
     const longest = await page.evaluate(() => window.__longestTask);
     t.diagnostic(`the longest task while the games were checked: ${longest.toFixed(0)} ms`);
     assert.ok(longest < 1000, `the page froze for ${longest.toFixed(0)} ms`);
@@ -1096,6 +1100,130 @@ describe("your games in the page", () => {
     assert.equal(rows[0][7], "verifies");
     assert.equal(await page.$eval("#best", (best) => best.hidden ? "" : best.textContent),
                  `Best: ${rows[0][1]} ${rows[0][1] === "1" ? "point" : "points"}, level ${rows[0][2]}`);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  test("the list fits every width from 320 px, every column shown; Delete asks first; a game " +
+       "saved from it is named as one saved at its end", async () => {
+    const golden = fs.readFileSync(path.join(goldenFolder, "long-game.kvr")).toString("base64");
+    const kept = "2026-06-01T00-00-03.003-4-1.kvr";
+    const records = [
+      { name: kept, bytes: { base64: golden, as: "u8" } },
+      { name: "2026-06-01T00-10-03.003-4-1.kvr", bytes: { base64: "AAAA", as: "u8" } },
+    ];
+    const phone = (width) => ({
+      viewport: { width, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+      userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel) AppleWebKit/537.36 (KHTML, like Gecko) " +
+                 "Chrome/130.0 Mobile Safari/537.36",
+    });
+    const desk = (width, height) => ({ viewport: { width, height }, userAgent: "" });
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "korvald-downloads-"));
+    for (const [name, device] of [["320", phone(320)], ["360", phone(360)], ["414", phone(414)],
+                                  ["768", phone(768)], ["1366x768 desk", desk(1366, 768)]]) {
+      const { page, errors, close } = await openPage({
+        device: device.userAgent ? device : null,
+        contextOptions: { downloadBehavior: { policy: "allow", downloadPath: downloads } },
+      });
+      if (!device.userAgent) await page.setViewport(device.viewport);
+      await waitForScreen(page, "");
+      await plantRecords(page, records);
+      await page.reload();
+      await page.waitForFunction(() => document.querySelectorAll("#games tbody td").length > 0 &&
+                                       ![...document.querySelectorAll("#games tbody td")].some((c) => c.textContent === "checking"),
+                                 { polling: 50, timeout: kScreenTimeout });
+      const button = await page.$("#gamesbutton");
+      if (await button.evaluate((b) => getComputedStyle(b).display !== "none")) await button.click();
+      const layout = await page.evaluate(() => {
+        const panel = document.getElementById("games");
+        const box = panel.getBoundingClientRect();
+        return {
+          page: document.documentElement.scrollWidth, panel: [panel.scrollWidth, panel.clientWidth],
+          cells: [...panel.querySelectorAll("tbody tr:not(.actions) td")].map((cell) => {
+            const r = cell.getBoundingClientRect();
+            return { text: cell.textContent, inside: r.width > 0 && r.left >= box.left - 0.5 &&
+                                                    r.right <= box.right + 0.5,
+                     whole: cell.scrollWidth <= cell.clientWidth };
+          }),
+        };
+      });
+      assert.ok(layout.page <= device.viewport.width, `${name}: the page is ${layout.page} px wide`);
+      assert.ok(layout.panel[0] <= layout.panel[1], `${name}: the list scrolls across (${layout.panel})`);
+      assert.equal(layout.cells.length, 8 + 4, `${name}: every column of both games`);
+      for (const cell of layout.cells) {
+        assert.ok(cell.inside && cell.whole, `${name}: ${JSON.stringify(cell)} is cut off`);
+      }
+      assert.deepEqual(errors, [], name);
+      await close();
+    }
+
+    // Delete asks first, and Keep keeps.
+    const { page, close } = await openPage({
+      contextOptions: { downloadBehavior: { policy: "allow", downloadPath: downloads } },
+    });
+    await waitForScreen(page, "");
+    await plantRecords(page, records);
+    await page.reload();
+    await page.waitForFunction(() => document.querySelectorAll("#games tbody tr.plays").length === 1,
+                               { polling: 50, timeout: kScreenTimeout });
+    await page.click("#gamesbutton");
+    const actions = (row) => page.$$eval(`#games tbody tr.actions:nth-of-type(${2 * row})`, ([tr]) =>
+        [...tr.querySelectorAll("button, span")].map((element) => element.textContent));
+    const click = (row, label) => page.$$eval(`#games tbody tr.actions:nth-of-type(${2 * row}) button`,
+        (buttons, l) => buttons.find((b) => b.textContent === l).click(), label);
+    assert.deepEqual(await actions(1), ["Play back", "Save", "Copy link", "Delete"]);
+    await click(1, "Delete");
+    assert.deepEqual(await actions(1), ["Delete this game for good?", "Delete", "Keep"]);
+    await click(1, "Keep");
+    assert.deepEqual(await actions(1), ["Play back", "Save", "Copy link", "Delete"]);
+    assert.equal((await keptGames(page)).length, 2, "nothing deleted");
+    await click(2, "Delete");
+    await click(2, "Delete");
+    assert.deepEqual((await keptGames(page)).map((game) => game.name), [kept]);
+    assert.equal(await page.$$eval("#games tbody tr:not(.actions)", (rows) => rows.length), 1);
+
+    // Saved from the list: named as a game's end names it (the page's test of that game's
+    // end holds that form), by the local time the game was kept.
+    await click(1, "Save");
+    const date = new Date(Date.UTC(2026, 5, 1, 0, 0, 3));
+    const two = (n) => String(n).padStart(2, "0");
+    const expected = `korvald-${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())}-` +
+                     `${two(date.getHours())}${two(date.getMinutes())}.kvr`;
+    assert.match(expected, savedName);
+    const file = path.join(downloads, expected);
+    for (let tries = 0; tries < 100 && !fs.existsSync(file); ++tries) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.deepEqual(fs.readFileSync(file).toString("base64"), golden);
+    fs.rmSync(downloads, { recursive: true, force: true });
+    await close();
+  });
+
+  test("the game just kept is never the one its own pruning removes, nor is a game that does " +
+       "not play back as recorded", async () => {
+    const best = fs.readFileSync(path.join(goldenFolder, "long-game.kvr")).toString("base64");
+    const other = rebuilt(fs.readFileSync(path.join(goldenFolder, "lost-to-bombs.kvr")), { lastScreen: true });
+    // Thirty games better than any played here and dated later (a clock set back), so that
+    // they are both the ten best and the twenty latest; and an older one of fewer points,
+    // among neither, that differs from its recording.
+    const records = Array.from({ length: 30 }, (_, n) => ({
+      name: `2099-06-01T00-00-${String(n).padStart(2, "0")}.000-4-1.kvr`, bytes: { base64: best, as: "u8" },
+    }));
+    records.push({ name: "2020-06-01T00-00-00.000-4-1.kvr", bytes: { base64: other.toString("base64"), as: "u8" } });
+    const { page, errors, close } = await openPage();
+    await waitForScreen(page, "");
+    await plantRecords(page, records);
+    await page.reload();
+    await startGame(page);
+    await page.waitForFunction((n) => document.querySelectorAll("#games tbody tr:not(.actions)").length === n &&
+                                      ![...document.querySelectorAll("#games tbody td")].some((c) => c.textContent === "checking"),
+                               { polling: 50, timeout: kScreenTimeout }, records.length);
+    assert.equal((await checkColumn(page)).filter((check) => check === "differs").length, 1);
+    await quitGame(page);
+    const names = (await keptGames(page)).map((game) => game.name);
+    assert.equal(names.length, records.length + 1, "the game just played is kept");
+    assert.ok(names.includes(records.at(-1).name), "the game that differs stays");
+    assert.equal(await page.$$eval("#games tbody tr:not(.actions)", (rows) => rows.length), records.length + 1);
     assert.deepEqual(errors, []);
     await close();
   });
