@@ -407,7 +407,8 @@ describe("the page", () => {
       assert.equal(layout.links.length, notices.length, `${name}: ${layout.links}`);
       for (const [index, link] of layout.links.entries()) {
         const notice = await page.goto(link);
-        assert.equal(notice.status(), 200, `${name}: ${link} is there`);
+        // 304: the server confirms the copy the browser kept.
+        assert.ok([200, 304].includes(notice.status()), `${name}: ${link} is there (${notice.status()})`);
         assert.match(await page.$eval("body", (body) => body.textContent.replace(/\s+/g, " ")),
                      notices[index], `${name}: ${link}`);
       }
@@ -1224,6 +1225,35 @@ describe("your games in the page", () => {
     assert.equal(names.length, records.length + 1, "the game just played is kept");
     assert.ok(names.includes(records.at(-1).name), "the game that differs stays");
     assert.equal(await page.$$eval("#games tbody tr:not(.actions)", (rows) => rows.length), records.length + 1);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
+  test("the timeline's thumb stays where the player holds it while the playback's position " +
+       "comes, and follows the playback again once let go", async () => {
+    const bytes = fs.readFileSync(path.join(goldenFolder, "long-game.kvr"));
+    const { page, errors, close } = await openPage({ hash: linkOf(bytes) });
+    await page.waitForFunction(() => Number(document.getElementById("timeline").max) > 0,
+                               { polling: 20, timeout: kScreenTimeout });
+    const timeline = () => page.$eval("#timeline", (range) => ({
+      value: Number(range.value), position: document.getElementById("position").textContent,
+    }));
+    const box = await (await page.$("#timeline")).boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    const held = await timeline();
+    assert.ok(held.value > 60, `the thumb is held at ${held.value} s`);
+    // Sent there, the playback goes on from there: its position comes each second.
+    await page.waitForFunction((p) => document.getElementById("position").textContent !== p &&
+                                      /^\d+:\d\d \/ 3:19$/.test(document.getElementById("position").textContent),
+                               { polling: 20, timeout: kScreenTimeout }, held.position);
+    const first = await timeline();
+    await page.waitForFunction((p) => document.getElementById("position").textContent !== p,
+                               { polling: 20, timeout: kScreenTimeout }, first.position);
+    assert.equal((await timeline()).value, held.value, "the thumb stays where it is held");
+    await page.mouse.up();
+    await page.waitForFunction((v) => Number(document.getElementById("timeline").value) > v,
+                               { polling: 20, timeout: kScreenTimeout }, held.value);
     assert.deepEqual(errors, []);
     await close();
   });
