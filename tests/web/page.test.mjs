@@ -1038,7 +1038,7 @@ describe("your games in the page", () => {
        "plays, and the list comes once they are checked", async (t) => {
     const golden = fs.readFileSync(path.join(goldenFolder, "long-game.kvr"));
     // Each takes a third of a second or so to check natively; all at once, seconds. The last
-    // claims 100 hours, more than a recording may hold: refused at once.
+    // claims 100 hours, longer than a check may take: not checked at all.
     const slow = [10, 10, 10, 10, 6000].map((minutes, n) => ({
       name: `2026-06-01T00-00-0${n}.000-4-1.kvr`,
       bytes: { base64: claimingMinutes(golden, minutes).toString("base64"), as: "u8" },
@@ -1059,7 +1059,7 @@ describe("your games in the page", () => {
     await page.waitForFunction((n) => document.querySelectorAll("#games tbody tr:not(.actions)").length === n &&
                                       ![...document.querySelectorAll("#games tbody td")].some((c) => c.textContent === "checking"),
                                { polling: 50, timeout: 60_000 }, slow.length);
-    assert.deepEqual(await checkColumn(page), [...slow.slice(0, -1).map(() => "differs"), "damaged"]);
+    assert.deepEqual(await checkColumn(page), [...slow.slice(0, -1).map(() => "differs"), "not checked"]);
     const longest = await page.evaluate(() => window.__longestTask);
     t.diagnostic(`the longest task while the games were checked: ${longest.toFixed(0)} ms`);
     assert.ok(longest < 1000, `the page froze for ${longest.toFixed(0)} ms`);
