@@ -721,6 +721,51 @@ describe("recordings in the page", () => {
     }
   });
 
+  test("End goes to the last screen and stays there, paused, with its verdict and the " +
+       "playback's controls; Home and Left go back from there, T takes a game over there",
+       async () => {
+    const bytes = fs.readFileSync(path.join(goldenFolder, "long-game.kvr"));
+    const native = nativeVerify(bytes);
+    const { page, errors, close } = await openPage({ hash: linkOf(bytes) });
+    const position = () => page.$eval("#position", (text) => text.textContent);
+    const waitFor = (selector, pattern) => page.waitForFunction(
+        (s, p) => new RegExp(p).test(document.querySelector(s).textContent),
+        { polling: 20, timeout: kScreenTimeout }, selector, pattern.source);
+    const atTheEnd = async () => {
+      await press(page, "End");
+      await waitFor("#status", /^at the end: matches$/);
+      assert.equal(await position(), "3:19 / 3:19");
+      assert.equal(await page.$eval("#playback", (keys) => keys.hidden), false, "the controls stay");
+    };
+    await page.waitForSelector("#playback:not([hidden])", { timeout: kScreenTimeout });
+    await atTheEnd();
+    const last = await canvasPixels(page);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(differingPixels(await canvasPixels(page), last), 0, "the last screen stays");
+    assert.equal(await page.$eval("#message", (m) => m.hidden), true, "the playback is not over");
+    await press(page, "Home");
+    await waitFor("#position", /^0:0\d \/ 3:19$/);
+    await atTheEnd();
+    await press(page, "ArrowLeft");
+    await waitFor("#position", /^3:(09|1\d) \/ 3:19$/);
+    await atTheEnd();
+    // The button stops it there: the verdict is the playback's whole line.
+    await page.click('#playback [data-key="q"]');
+    await waitForMessage(page, `Playback of the link: ${native.line}`);
+
+    // A game recorded up to where it was killed leaves a game to take over at its end.
+    const cut = fs.readFileSync(path.join(goldenFolder, "interrupted.kvr.part"));
+    await page.evaluate((h) => { location.hash = h; }, linkOf(cut));
+    await page.waitForSelector("#playback:not([hidden])", { timeout: kScreenTimeout });
+    await press(page, "End");
+    await waitFor("#status", /^at the end: /);
+    await page.click('#playback [data-key="t"]');
+    await page.waitForSelector("#playback", { hidden: true, timeout: kScreenTimeout });
+    assert.equal(await page.$eval("#status", (s) => s.hidden), true);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+
   test("bad recordings: checked whole before anything plays, one message in the native " +
        "program's words, and the page stays usable", async () => {
     const bytes = fs.readFileSync(path.join(goldenFolder, goldens[0]));
