@@ -1022,6 +1022,12 @@ function claimingMinutes(golden, minutes) {
   return Buffer.concat([file, crc(file)]);
 }
 
+// Until the list shows `rows` games (any, for 0), none of them waiting for its check.
+const waitForList = (page, rows, timeout = kScreenTimeout) => page.waitForFunction((n) => {
+  const shown = document.querySelectorAll("#games tbody tr:not(.actions)").length;
+  return (n === 0 ? shown > 0 : shown === n) &&
+         ![...document.querySelectorAll("#games tbody td")].some((cell) => cell.textContent === "checking");
+}, { polling: 50, timeout }, rows);
 const checkColumn = async (page) => (await listedGames(page)).map((row) => row.at(-1));
 
 describe("your games in the page", () => {
@@ -1057,9 +1063,7 @@ describe("your games in the page", () => {
     await plantRecords(page, [...playable, ...damaged, ...leftOut]);
     await page.reload();
     await waitForScreen(page, "");
-    await page.waitForFunction((n) => document.querySelectorAll("#games tbody tr:not(.actions)").length === n &&
-                                      ![...document.querySelectorAll("#games tbody td")].some((c) => c.textContent === "checking"),
-                               { polling: 50, timeout: kScreenTimeout }, playable.length + damaged.length);
+    await waitForList(page, playable.length + damaged.length);
     assert.deepEqual(await checkColumn(page), [...playable.map(() => "verifies"), ...damaged.map(() => "damaged")]);
     assert.equal(await page.$$eval("#games tbody tr.plays", (rows) => rows.length), playable.length);
     // Each playable one is checked again and stored as this version's.
@@ -1101,9 +1105,7 @@ describe("your games in the page", () => {
     });
     await page.reload();
     await startGame(page);
-    await page.waitForFunction((n) => document.querySelectorAll("#games tbody tr:not(.actions)").length === n &&
-                                      ![...document.querySelectorAll("#games tbody td")].some((c) => c.textContent === "checking"),
-                               { polling: 50, timeout: 60_000 }, slow.length);
+    await waitForList(page, slow.length, 60_000);
     assert.deepEqual(await checkColumn(page), [...slow.slice(0, -1).map(() => "differs"), "not checked"]);
     const longest = await page.evaluate(() => window.__longestTask);
     t.diagnostic(`the longest task while the games were checked: ${longest.toFixed(0)} ms`);
@@ -1175,9 +1177,7 @@ describe("your games in the page", () => {
       await waitForScreen(page, "");
       await plantRecords(page, records);
       await page.reload();
-      await page.waitForFunction(() => document.querySelectorAll("#games tbody td").length > 0 &&
-                                       ![...document.querySelectorAll("#games tbody td")].some((c) => c.textContent === "checking"),
-                                 { polling: 50, timeout: kScreenTimeout });
+      await waitForList(page, 0);
       const button = await page.$("#gamesbutton");
       if (await button.evaluate((b) => getComputedStyle(b).display !== "none")) await button.click();
       const layout = await page.evaluate(() => {
@@ -1261,9 +1261,7 @@ describe("your games in the page", () => {
     await plantRecords(page, records);
     await page.reload();
     await startGame(page);
-    await page.waitForFunction((n) => document.querySelectorAll("#games tbody tr:not(.actions)").length === n &&
-                                      ![...document.querySelectorAll("#games tbody td")].some((c) => c.textContent === "checking"),
-                               { polling: 50, timeout: kScreenTimeout }, records.length);
+    await waitForList(page, records.length);
     assert.equal((await checkColumn(page)).filter((check) => check === "differs").length, 1);
     await quitGame(page);
     const names = (await keptGames(page)).map((game) => game.name);
