@@ -1,10 +1,10 @@
 // The game on a real terminal: bytes written per frame for typical changes, CPU use of one
 // core while the program idles at a key prompt and while a game plays with no keys, bytes
 // written per second, and real time against emulated time. The terminal is a
-// pseudo-terminal of 80x25 that this program reads like a terminal would. With
-// KORVALD_BENCH_NO_TERMINAL set it skips the runs on the pseudo-terminal (about 80 s). A
-// playback's jump to its end is timed there too, through the real terminal host;
-// KORVALD_BENCH_JUMP_ONLY runs only that of the runs on the pseudo-terminal (about 40 s).
+// pseudo-terminal of 80x25 that this program reads like a terminal would; a playback's
+// jump to its end is timed there too, through the real terminal host. With
+// KORVALD_BENCH_NO_TERMINAL set it skips the runs on the pseudo-terminal (about 2 min);
+// KORVALD_BENCH_JUMP_ONLY runs only the jump's (about 80 s).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -539,6 +539,9 @@ void BM_JumpToTheEndOfATenMinuteGame(benchmark::State& bench) {
   for (auto _ : bench) {
     test_support::FakeHost host(70);
     host.key(0.0, extendedKey(scan::kEnd));
+    // Esc at the last screen, where End leaves the playback: a nanosecond on, which no
+    // look of the jump reaches, since the host's time stands still while the jump runs.
+    host.arrive(1, HostEvent::key("\x1b"));
     Session session;
     session.playback = &recording;
     benchmark::DoNotOptimize(playSession(host, session).status);
