@@ -91,7 +91,10 @@ void EmulatedConsole::printNumber(float value) {
   const double whole = std::nearbyint(static_cast<double>(value));
   // A -0 prints as 0, as printf's "%.0f" of its magnitude does. The status line's numbers
   // fit the strings' own room: no allocation in a frame.
-  print((whole < 0 ? "-" : " ") + wholeDigits(std::fabs(whole)) + " ", true);
+  std::string text = wholeDigits(std::fabs(whole));
+  text.insert(text.begin(), whole < 0 ? '-' : ' ');
+  text.push_back(' ');
+  print(text, true);
 }
 
 void EmulatedConsole::clearScreen() {

@@ -122,8 +122,8 @@ std::string usageLine(Features features, bool all) {
   std::string line = "usage: korvald";
   for (const Option& option : kOptions) {
     if (!known(option, features) || (option.recording && !all)) continue;
-    line += " [" + std::string(option.name);
-    if (!option.value.empty()) line += " " + std::string(option.value);
+    line.append(" [").append(option.name);
+    if (!option.value.empty()) line.append(" ").append(option.value);
     line += "]";
   }
   return line;
@@ -201,7 +201,7 @@ std::string helpText(Features features) {
     std::string names = option.alias.empty()
                             ? "    " + std::string(option.name)
                             : std::string(option.alias) + ", " + std::string(option.name);
-    if (!option.value.empty()) names += " " + std::string(option.value);
+    if (!option.value.empty()) names.append(" ").append(option.value);
     // Wide enough for the longest, "    --replay-rank N", so that every description lines up.
     std::snprintf(row, sizeof row, "  %-19s  %.*s\n", names.c_str(),
                   static_cast<int>(option.help.size()), option.help.data());

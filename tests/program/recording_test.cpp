@@ -377,9 +377,10 @@ TEST(Recording, RandomMutationsAreRefusedOrDecodeToTheSameRecording) {
           bytes.erase(at, 1 + random() % 3);
           break;
         default:
-          bytes.insert(at, 1, static_cast<char>(random()));
+          bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       static_cast<char>(random()));
       }
-      if (bytes.empty()) bytes = "K";
+      if (bytes.empty()) bytes.assign(1, 'K');
     }
     auto decoded = decode(bytes);
     if (const auto* accepted = std::get_if<Recording>(&decoded)) {
