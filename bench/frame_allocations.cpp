@@ -22,6 +22,7 @@
 #include <thread>
 #include <variant>
 
+#include "forwarding_host.h"
 #include "platform/terminal/terminal_host.h"
 #include "program/recording_file.h"
 #include "program/run.h"
@@ -59,11 +60,10 @@ struct Counted {
 // The terminal's host, with the allocations between the frames of play counted: from the
 // frame kCountFrom seconds after it opened, for kCounted seconds; then the program is
 // ended as by Ctrl+C.
-class CountingHost final : public Host {
+class CountingHost final : public ForwardingHost {
  public:
-  explicit CountingHost(Counted& counted) : counted_(counted) {}
+  explicit CountingHost(Counted& counted) : ForwardingHost(host_), counted_(counted) {}
 
-  int framesPerSecond() const override { return host_.framesPerSecond(); }
   bool present(const Screen& screen) override {
     const double now = seconds();
     if (now >= kCountFrom && !counting_ && !over_) {
@@ -80,24 +80,15 @@ class CountingHost final : public Host {
       over_ = true;
     }
     if (counting_) ++counted_.frames;
-    return host_.present(screen);
+    return ForwardingHost::present(screen);
   }
   void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override {
     ++wakes_;
-    host_.wait(nanoseconds, events);
+    ForwardingHost::wait(nanoseconds, events);
     if (over_ && !ended_) {
       ended_ = true;
       events.push_back(HostEvent::end(130));
     }
-  }
-  bool keyPending() const override { return host_.keyPending(); }
-  void soundTone(int frequency, int duration) override { host_.soundTone(frequency, duration); }
-  std::int64_t monotonicNanoseconds() override { return host_.monotonicNanoseconds(); }
-  std::int64_t nanosecondsAfterWait() override { return host_.nanosecondsAfterWait(); }
-  double localSecondsSinceMidnight() override { return host_.localSecondsSinceMidnight(); }
-  void showStatus(const std::string& text) override { host_.showStatus(text); }
-  void showPosition(std::int64_t at, std::int64_t length) override {
-    host_.showPosition(at, length);
   }
 
   static constexpr double kCountFrom = 7.0;  // the game has begun by then

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "forwarding_host.h"
 #include "game/game.h"
 #include "machine/emulated_console.h"
 #include "machine/host_console.h"
@@ -183,13 +184,12 @@ struct ChildReport {
 
 // The real terminal host, timed: what a playback's jump costs from the key that asks for it
 // to the frame that shows where it went.
-class TimedHost final : public Host {
+class TimedHost final : public ForwardingHost {
  public:
-  TimedHost(Host& host, ChildReport& report) : host_(host), report_(report) {}
+  TimedHost(Host& host, ChildReport& report) : ForwardingHost(host), report_(report) {}
 
-  int framesPerSecond() const override { return host_.framesPerSecond(); }
   bool present(const Screen& screen) override {
-    const bool shown = host_.present(screen);
+    const bool shown = ForwardingHost::present(screen);
     if (shown && keyCame_ && report_.shownAfterKey == 0) {
       report_.shownAfterKey = real_clock::steadyNanoseconds();
     }
@@ -198,23 +198,13 @@ class TimedHost final : public Host {
   void wait(std::int64_t nanoseconds, std::vector<HostEvent>& events) override {
     if (keyCame_ && report_.shownAfterKey == 0) ++report_.looksBeforeShown;
     const std::size_t before = events.size();
-    host_.wait(nanoseconds, events);
+    ForwardingHost::wait(nanoseconds, events);
     for (std::size_t n = before; n < events.size(); ++n) {
       keyCame_ = keyCame_ || events[n].kind == HostEvent::Kind::Key;
     }
   }
-  bool keyPending() const override { return host_.keyPending(); }
-  void soundTone(int frequency, int duration) override { host_.soundTone(frequency, duration); }
-  std::int64_t monotonicNanoseconds() override { return host_.monotonicNanoseconds(); }
-  std::int64_t nanosecondsAfterWait() override { return host_.nanosecondsAfterWait(); }
-  double localSecondsSinceMidnight() override { return host_.localSecondsSinceMidnight(); }
-  void showStatus(const std::string& text) override { host_.showStatus(text); }
-  void showPosition(std::int64_t at, std::int64_t length) override {
-    host_.showPosition(at, length);
-  }
 
  private:
-  Host& host_;
   ChildReport& report_;
   bool keyCame_ = false;
 };
