@@ -363,11 +363,13 @@ std::string gamesTable(const std::vector<ListedGame>& rankedGames, bool verbose)
     return sum;
   };
   while (total() > kWidest) {
-    std::size_t* widest = &widths[kPoints];
-    for (const int column : {kLevel, kLives}) {
-      if (widths[column] > *widest) widest = &widths[column];
+    // The widest of the numbers that can still give way, down to its heading.
+    std::size_t* widest = nullptr;
+    for (const int column : {kPoints, kLevel, kLives}) {
+      if (widths[column] <= headings[column].size()) continue;
+      if (widest == nullptr || widths[column] > *widest) widest = &widths[column];
     }
-    if (*widest <= headings[widest - widths].size()) break;
+    if (widest == nullptr) break;
     --*widest;
   }
   // Where there is room, as wide as the usual values make them, so that the table keeps

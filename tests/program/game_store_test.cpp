@@ -210,6 +210,9 @@ TEST(GameStoreTable, EveryLineStaysUnder80ColumnsWhateverTheValues) {
   StoredGame broken = damaged(2);
   broken.problem = reason;
   broken.problemWord = "corrupted";
+  StoredGame quit = game(3, 1130, 11, 199);
+  quit.facts->lastKey = "1";
+  const ListedGame quitFromTheQuestion{quit, true, ""};
   const struct {
     const char* what;
     std::vector<ListedGame> games;
@@ -218,6 +221,8 @@ TEST(GameStoreTable, EveryLineStaysUnder80ColumnsWhateverTheValues) {
       {"every number at its widest", {played(kLeast, kLeast, kLeast, 360'000, 130)}},
       {"the largest ones", {played(kMost, kMost, kMost, 359'999, 129)}},
       {"a damaged one among them", {played(-1, kMost, 0, 1, 0), {broken, false, ""}}},
+      {"a game of 100 hours beside one quit from the question",
+       {played(kMost, kMost, kMost, 360'000, 255), quitFromTheQuestion}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -226,6 +231,12 @@ TEST(GameStoreTable, EveryLineStaysUnder80ColumnsWhateverTheValues) {
       for (const std::string& line : linesOf(table)) EXPECT_LT(line.size(), 80u) << line;
     }
   }
+  // The numbers give way before any word does: each row's check is whole.
+  const std::vector<std::string> beside = linesOf(gamesTable(cases[4].games));
+  ASSERT_EQ(beside.size(), 3u);
+  EXPECT_TRUE(beside[1].ends_with(" differs")) << beside[1];
+  EXPECT_NE(beside[2].find(" quit (question) "), std::string::npos) << beside[2];
+  EXPECT_TRUE(beside[2].ends_with(" verifies")) << beside[2];
   // A number is cut only when it must be: the tester's lives are whole.
   const std::vector<std::string> tester = linesOf(gamesTable(cases[0].games));
   ASSERT_EQ(tester.size(), 2u);
