@@ -500,4 +500,11 @@ describe("the page as an app", () => {
     t.diagnostic(`${names.length} files, ${total} bytes`);
     assert.ok(total <= 300_000, `the page's files are ${total} bytes`);
   });
+
+  test("the files the page loads to its first prompt are at most 200 KB together", async (t) => {
+    const first = ["index.html", "korvald.js", "korvald.wasm"];
+    const total = first.reduce((sum, name) => sum + fs.statSync(path.join(pageFolder, name)).size, 0);
+    t.diagnostic(`${first.join(", ")}: ${total} bytes`);
+    assert.ok(total <= 200_000, `the files to the first prompt are ${total} bytes`);
+  });
 });
