@@ -149,6 +149,12 @@ void TerminalHost::wait(std::int64_t nanoseconds, std::vector<HostEvent>& events
 }
 
 void TerminalHost::look(std::int64_t nanoseconds, std::vector<HostEvent>& events, bool keysCount) {
+  // A lone Esc becomes the key only once it has waited for the rest of a sequence, so a
+  // wait for the next event (a paused playback, its last screen) wakes up for that too.
+  constexpr std::int64_t kEscapeWait = KeyDecoder::kEscapeWaitNanoseconds;
+  if (decoder_.waiting() && (nanoseconds < 0 || nanoseconds > kEscapeWait)) {
+    nanoseconds = kEscapeWait;
+  }
   const PosixTerminal::Wake wake = terminal_.wait(nanoseconds, input_);
   for (const int number : wake.signals) handleSignal(number, events);
   const std::int64_t now =

@@ -938,28 +938,32 @@ TEST_F(TerminalEndToEnd, APlaybackStoppedByCtrlCOrASignalEndsWithTheStopsStatusA
 }
 
 // End goes to the last screen and stays there, its verdict beside it, until the player
-// leaves it; q then ends as the playback's own end does, saying nothing, and the row that
-// showed where it stood is cleared.
-TEST_F(TerminalEndToEnd, EndStaysAtTheLastScreenWithTheVerdictUntilQ) {
+// leaves it with q or Esc (an Esc alone, which no other byte follows); that then ends as
+// the playback's own end does, saying nothing, and the row that showed where it stood is
+// cleared.
+TEST_F(TerminalEndToEnd, EndStaysAtTheLastScreenWithTheVerdictUntilQOrEsc) {
   const fs::path golden = fs::path(KORVALD_SOURCE_DIR) / "tests/recordings/quit-question.kvr";
-  Pane pane(80, 26);
-  pane.startGame("--replay " + quoted(golden.string()) + " 2> " +
-                 quoted(pane.path("err").string()));
-  ASSERT_TRUE(shows(pane, "Moniter Type:"));
-  pane.type("End");
-  ASSERT_TRUE(pane.waitFor("0:13 / 0:13  at the end: matches")) << pane.screen();
-  EXPECT_TRUE(poll(std::chrono::seconds(5), [&] {
-    return paneTitle(pane).find("at the end: matches") != std::string::npos;
-  })) << paneTitle(pane);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  EXPECT_FALSE(fs::exists(pane.path("status"))) << "it stays";
-  pane.type("q");
-  expectEnded(pane, 0);
-  EXPECT_EQ(pane.file("err"), "");
-  ASSERT_TRUE(pane.waitFor("\n$")) << pane.screen();
-  const std::vector<std::string> after = linesOf(pane.screen());
-  ASSERT_EQ(after.size(), 26u) << pane.screen();
-  EXPECT_EQ(after[25], "$") << "the playback's row cleared:\n" << pane.screen();
+  for (const char* leave : {"q", "Escape"}) {
+    SCOPED_TRACE(leave);
+    Pane pane(80, 26);
+    pane.startGame("--replay " + quoted(golden.string()) + " 2> " +
+                   quoted(pane.path("err").string()));
+    ASSERT_TRUE(shows(pane, "Moniter Type:"));
+    pane.type("End");
+    ASSERT_TRUE(pane.waitFor("0:13 / 0:13  at the end: matches")) << pane.screen();
+    EXPECT_TRUE(poll(std::chrono::seconds(5), [&] {
+      return paneTitle(pane).find("at the end: matches") != std::string::npos;
+    })) << paneTitle(pane);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_FALSE(fs::exists(pane.path("status"))) << "it stays";
+    pane.type(leave);
+    expectEnded(pane, 0);
+    EXPECT_EQ(pane.file("err"), "");
+    ASSERT_TRUE(pane.waitFor("\n$")) << pane.screen();
+    const std::vector<std::string> after = linesOf(pane.screen());
+    ASSERT_EQ(after.size(), 26u) << pane.screen();
+    EXPECT_EQ(after[25], "$") << "the playback's row cleared:\n" << pane.screen();
+  }
 }
 
 // A new best is said on the line the shell goes on at, which is then below it, and nothing
