@@ -321,6 +321,8 @@ Ending playAt(Host& host, const Session& session, int speed) {
           stayAtTheEnd(host, console, checkedResult(*observer, ending, console, *playback),
                        *session.playback, length);
       if (next.restartAt) {
+        // Played again: the verdict stays with the last screen.
+        host.showStatus(HostConsole::speedText(console.speed(), false));
         takeOverAtStop = next.takeOver;
         restartFrom(*next.restartAt);
         continue;

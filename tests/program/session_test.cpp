@@ -369,6 +369,12 @@ TEST(Session, EndStaysAtTheLastScreenWithTheVerdictUntilThePlayerLeavesIt) {
               host.positions.end());
     EXPECT_EQ(host.statuses.back(), "");
     EXPECT_EQ(host.positions.back().first, -1);
+    // The verdict stands beside the last screen only: played again, it is gone.
+    for (std::size_t at = 0; at < host.positions.size(); ++at) {
+      if (host.positions[at].first == golden.ending->emulatedNanoseconds) continue;
+      EXPECT_NE(host.statusesAtPositions[at], "at the end: matches")
+          << "at " << host.positions[at].first;
+    }
   }
 }
 

@@ -34,8 +34,9 @@ class FakeHost final : public Host {
   std::vector<std::pair<int, int>> tones;  // frequency, duration
   std::vector<std::string> statuses;
   std::vector<std::pair<std::int64_t, std::int64_t>> positions;  // a playback's: at, length
-  double clockBase = 45'000.0;  // the local clock at real time 0: 12:30
-  bool clockRuns = true;        // false: the local clock stands at clockBase
+  std::vector<std::string> statusesAtPositions;  // the status shown as each position came
+  double clockBase = 45'000.0;                   // the local clock at real time 0: 12:30
+  bool clockRuns = true;                         // false: the local clock stands at clockBase
   // Called as each wait ends (at `now`): a test's look at the world while the game goes on.
   std::function<void()> waited;
 
@@ -76,6 +77,7 @@ class FakeHost final : public Host {
   void showStatus(const std::string& text) override { statuses.push_back(text); }
   void showPosition(std::int64_t at, std::int64_t length) override {
     positions.emplace_back(at, length);
+    statusesAtPositions.push_back(statuses.empty() ? "" : statuses.back());
   }
 
  private:
