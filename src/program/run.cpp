@@ -284,12 +284,29 @@ int runProgram(const CommandLine& line, const HostOpener& openHost, const RunPla
   // played on. The best is learnt before the game, so that its end lists nothing.
   const std::vector<StoredGame> bestBefore = store ? bestOf(*store) : std::vector<StoredGame>{};
   std::string newBest;
+  // A playback that went another way ends with the line --verify would print, which names
+  // where it first differs, and --verify's status.
+  const auto endingLine = [&](const Ending& ending) {
+    if (!checked.line.empty() && !checked.matches)
+      return "korvald: " + shownName + ": " + checked.line;
+    return ending.message;
+  };
+  // The line the game ends with goes where the news would on the terminal played on: said
+  // after the terminal is given back, on its last row, it would scroll the picture away.
+  const bool lineOnTheTerminal = place.terminalHost && ::isatty(STDERR_FILENO) != 0;
+  bool lineTold = false;
   const auto atEnd = [&](const Ending& ending, Host& host) {
-    if (!store || (playback && !ending.takenOver) || !ending.reachedPlay) return;
-    const GameFacts facts = factsOf(recording->recorder().recording());
-    if (!facts.ended || !beatsTheBest(facts, bestBefore)) return;
-    newBest = newBestText(facts);
-    host.showNews(newBest);
+    if (store && (!playback || ending.takenOver) && ending.reachedPlay) {
+      const GameFacts facts = factsOf(recording->recorder().recording());
+      if (facts.ended && beatsTheBest(facts, bestBefore)) newBest = newBestText(facts);
+    }
+    const std::string lastLine = endingLine(ending);
+    if (!newBest.empty()) {
+      host.showNews(newBest);
+    } else if (lineOnTheTerminal && !lastLine.empty()) {
+      host.showNews(lastLine);
+      lineTold = true;
+    }
   };
 
   const HostOpener opening = [&] {
@@ -298,12 +315,11 @@ int runProgram(const CommandLine& line, const HostOpener& openHost, const RunPla
     return host;
   };
   Ending ending = playOnOpenedHost(opening, session, atEnd);
-  // A playback that went another way ends with the line --verify would print, which names
-  // where it first differs, and --verify's status.
   if (!checked.line.empty() && !checked.matches) {
-    ending.message = "korvald: " + shownName + ": " + checked.line;
+    ending.message = endingLine(ending);
     ending.status = exit_status::kRecordingDiffers;
   }
+  if (lineTold) ending.message.clear();  // said on the terminal as it was given back
   // A playback stopped or run out leaves an interrupted recording: what was played.
   if (recording) recording->finish(ending);
   const std::string notPruned =

@@ -937,6 +937,40 @@ TEST_F(TerminalEndToEnd, APlaybackStoppedByCtrlCOrASignalEndsWithTheStopsStatusA
   }
 }
 
+// The line a stopped playback ends with, said on the terminal it played on, goes on the
+// line the shell goes on at, as a new best does: nothing of the last screen scrolls away,
+// in an 80x25 or 80x26 terminal as in a larger one.
+TEST_F(TerminalEndToEnd, APlaybackStoppedSaysWhereOnTheLineTheShellGoesOnAt) {
+  const fs::path golden = fs::path(KORVALD_SOURCE_DIR) / "tests/recordings/minute-of-play.kvr";
+  const struct {
+    int rows;
+    std::size_t lineRow;  // from 0
+  } cases[] = {{25, 23}, {26, 24}, {30, 27}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows");
+    Pane pane(80, c.rows);
+    pane.startGame("--replay " + quoted(golden.string()));
+    ASSERT_TRUE(shows(pane, "Moniter Type:"));
+    pane.type("Right");  // into play, where the picture's first row is its frame
+    pane.type("Right");
+    ASSERT_TRUE(pane.waitFor("Points:")) << pane.screen();
+    const std::vector<std::string> last = linesOf(pane.screen());
+    const std::string scrolledBefore = pane.tmux("display-message -p -t game '#{history_size}'");
+    pane.type("q");
+    expectEnded(pane, 0);
+    ASSERT_TRUE(pane.waitFor("\n$")) << pane.screen();
+    const std::vector<std::string> after = linesOf(pane.screen());
+    ASSERT_GT(after.size(), c.lineRow + 1) << pane.screen();
+    EXPECT_EQ(after[c.lineRow].rfind("korvald: the playback was stopped at 0:", 0), 0u)
+        << pane.screen();
+    EXPECT_EQ(after[c.lineRow + 1], "$") << "the shell goes on below it:\n" << pane.screen();
+    const std::size_t top = (c.rows - 25) / 2;
+    ASSERT_GT(last.size(), top);
+    EXPECT_EQ(after[top], last[top]) << pane.screen();
+    EXPECT_EQ(pane.tmux("display-message -p -t game '#{history_size}'"), scrolledBefore);
+  }
+}
+
 // End goes to the last screen and stays there, its verdict beside it, until the player
 // leaves it with q or Esc (an Esc alone, which no other byte follows); that then ends as
 // the playback's own end does, saying nothing, and the row that showed where it stood is
