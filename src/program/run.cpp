@@ -55,7 +55,10 @@ class EndingSignalsHeld {
   ~EndingSignalsHeld() {
     sigset_t ending;
     sigemptyset(&ending);
-    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, number);
+    for (const int number :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF}) {
+      sigaddset(&ending, number);
+    }
     ::sigprocmask(SIG_BLOCK, &ending, nullptr);
   }
 };

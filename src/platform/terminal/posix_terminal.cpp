@@ -9,6 +9,7 @@
 #include <sys/epoll.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
@@ -32,7 +33,12 @@ bool lastIs(std::string_view bytes, std::string_view on, std::string_view off, b
   return offAt == std::string_view::npos || (onAt != std::string_view::npos && onAt > offAt);
 }
 
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
+// Every signal whose default would end the program without a word and leave the terminal raw
+// ends it as Ctrl+C does, with the terminal given back: the four a player or a desktop sends,
+// and those a script or a stray timer might (SIGUSR1, an alarm).
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
+constexpr int kOtherHandledSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 
 // A signal handler can reach nothing but globals; this one descriptor is the whole of it.
 // The handler only writes the signal's number into the pipe, and the console reads it
@@ -50,7 +56,7 @@ extern "C" void noteSignal(int number) {
 }
 
 bool terminates(int signal) {
-  return signal == SIGINT || signal == SIGTERM || signal == SIGHUP || signal == SIGQUIT;
+  return std::ranges::find(kEndingSignals, signal) != std::end(kEndingSignals);
 }
 
 void setFlags(int fd, int descriptorFlags, int statusFlags) {
@@ -94,17 +100,19 @@ void PosixTerminal::installHandlers() {
   action.sa_handler = noteSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (const int number : kHandledSignals) {
+  const auto handle = [&](int number) {
     SavedHandler saved{number, {}};
-    if (::sigaction(number, nullptr, &saved.action) != 0) continue;
+    if (::sigaction(number, nullptr, &saved.action) != 0) return;
     // A signal to end that was ignored when we started stays ignored: whoever started us
     // (nohup, a shell running a background job without job control) meant it so.
     if (terminates(number) && (saved.action.sa_flags & SA_SIGINFO) == 0 &&
         saved.action.sa_handler == SIG_IGN) {
-      continue;
+      return;
     }
     if (::sigaction(number, &action, nullptr) == 0) savedHandlers_.push_back(saved);
-  }
+  };
+  for (const int number : kEndingSignals) handle(number);
+  for (const int number : kOtherHandledSignals) handle(number);
 }
 
 void PosixTerminal::openWaitSet() {

@@ -9,7 +9,10 @@
 namespace korvald {
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The four a player or a desktop sends, and those whose default would end the program
+// without a word that a script or a stray timer might send (SIGUSR1, an alarm).
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
 
 // A signal handler can reach nothing but globals; this is the whole of it: the pipe it
 // writes the signal's number into, which the window's waits watch, and how many numbers

@@ -1,8 +1,9 @@
 #pragma once
-// The signals to end the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT) while the window is
-// open: caught, so that the game ends through the console as a closed window does (its
-// recording finished and named) with the status a shell reports, 128 + n. The handler only
-// writes the signal's number into a pipe that the window's waits watch.
+// The signals to end the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, and those such as
+// SIGUSR1 and SIGALRM whose default ends it without a word) while the window is open:
+// caught, so that the game ends through the console as a closed window does (its recording
+// finished and named) with the status a shell reports, 128 + n. The handler only writes the
+// signal's number into a pipe that the window's waits watch.
 #include <signal.h>
 
 #include <cstdint>

@@ -438,11 +438,16 @@ TEST_F(TerminalEndToEnd, CtrlCEndsWithStatus130AndTheTerminalRestored) {
   expectEnded(pane, 130);
 }
 
+// Not only the signals a player sends: one a script or a stray timer sends ends the game as
+// well, never leaving the terminal raw.
 TEST_F(TerminalEndToEnd, ATerminatingSignalEndsWith128PlusItsNumber) {
-  Pane pane(80, 25);
-  ASSERT_TRUE(startsAtThePrompt(pane));
-  run("kill -TERM " + pane.file("pid"));
-  expectEnded(pane, 143);
+  for (const int signal : {SIGTERM, SIGUSR1, SIGALRM}) {
+    SCOPED_TRACE(strsignal(signal));
+    Pane pane(80, 25);
+    ASSERT_TRUE(startsAtThePrompt(pane));
+    run("kill -" + std::to_string(signal) + " " + pane.file("pid"));
+    expectEnded(pane, 128 + signal);
+  }
 }
 
 // However long the terminal takes no output, a signal to end or Ctrl+C ends the game, with
