@@ -119,7 +119,6 @@ std::unique_ptr<RecordingFile> GameStore::create(const Bytes& header, std::strin
                                                 RecordingPlace{folder_, false});
     if (file->made()) {
       lastCreated_ = name;
-      listed_.reset();
       return file;
     }
     struct stat there {};
@@ -231,21 +230,6 @@ bool GameStore::readGame(const std::string& name, StoredGame& game) const {
   game.facts = factsOf(*read);
   game.recording = std::move(read);
   return true;
-}
-
-bool GameStore::read(const std::string& name, Bytes& bytes, std::string& problem) const {
-  problem.clear();
-  if (folder_ < 0) {
-    problem = problem_;
-    return false;
-  }
-  std::uint64_t size = 0;
-  const int descriptor = openGame(name, size);
-  if (descriptor < 0) {
-    if (errno != ELOOP && errno != 0) problem = errorText(errno);
-    return false;
-  }
-  return readDescriptor(descriptor, bytes, problem, kMostKeptBytes);
 }
 
 Pruning GameStore::prune(std::size_t best, std::size_t latest) const {

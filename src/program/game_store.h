@@ -87,11 +87,9 @@ class GameStore {
   GamesListing list() const;
   // The games of list(); none when the folder cannot be listed.
   std::vector<StoredGame> games() const { return list().games; }
-  // The bytes of a kept game; false, with `problem` set, when it cannot be read.
-  bool read(const std::string& name, Bytes& bytes, std::string& problem) const;
   // Removes what namesToRemove() names, sparing the game this store created last (the game
   // that just ended, whatever the clock said when it began) and any that does not verify
-  // whole. It goes by the listing made since that game was created, if there is one, with
+  // whole. It goes by the last listing, if there is one (made before that game or since), with
   // that game read anew: the end of a game reads no other file but one it removes.
   Pruning prune(std::size_t best = 10, std::size_t latest = 20) const;
 
@@ -103,7 +101,7 @@ class GameStore {
   unsigned serial_ = 0;
   std::string lastCreated_;
   OpenAtCall openAt_;
-  // The last listing since create(), for prune(): the games' facts, not their recordings.
+  // The last listing, for prune(): the games' facts, not their recordings.
   mutable std::optional<GamesListing> listed_;
 
   // The regular file `name`, opened to be read, and its size; -1 when it is none (errno 0)
