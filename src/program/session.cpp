@@ -316,10 +316,11 @@ Ending playAt(Host& host, const Session& session, int speed) {
     const bool played = playback && !ending.setAside && !ending.takenOver &&
                         ending.playbackEnded != PlaybackEnded::Why::kStopped;
     std::optional<int> leftWith;
+    // How it compares with its recording, made once for the last screen and the caller.
+    std::optional<VerifyResult> checked;
     if (played && console.sentToTheEnd()) {
-      const AtTheEnd next =
-          stayAtTheEnd(host, console, checkedResult(*observer, ending, console, *playback),
-                       *session.playback, length);
+      checked = checkedResult(*observer, ending, console, *playback);
+      const AtTheEnd next = stayAtTheEnd(host, console, *checked, *session.playback, length);
       if (next.restartAt) {
         // Played again: the verdict stays with the last screen.
         host.showStatus(HostConsole::speedText(console.speed(), false));
@@ -349,7 +350,8 @@ Ending playAt(Host& host, const Session& session, int speed) {
       }
     }
     if (session.checked != nullptr && played && !ending.setAside) {
-      *session.checked = checkedResult(*observer, ending, console, *playback);
+      *session.checked =
+          checked ? std::move(*checked) : checkedResult(*observer, ending, console, *playback);
     }
     if (leftWith) ending.status = *leftWith;
     if (playback && !ending.takenOver) {
