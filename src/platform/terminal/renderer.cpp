@@ -76,6 +76,10 @@ void Renderer::setOffset(int rows, int columns) {
   valid_ = false;  // the picture moves: everything is drawn afresh in its new place
 }
 
+const Cell& Renderer::lastFrameCell(int row, int column) const {
+  return lastFrame_[index(row, column)];
+}
+
 void Renderer::appendFrame(const Screen& screen, std::string& out) {
   if (valid_ && screen.revision() == revision_) return;
   revision_ = screen.revision();

@@ -41,6 +41,8 @@ class Renderer {
   // Where the screen's top left corner goes: `rows` below the terminal's first row and
   // `columns` right of its first column.
   void setOffset(int rows, int columns);
+  // A cell of the screen as the last frame found it (a blank before the first).
+  const Cell& lastFrameCell(int row, int column) const;
 
  private:
   struct Attributes {

@@ -33,10 +33,10 @@ bool localeIsUtf8() {
   return codeset == "utf8";
 }
 
-// Whether a row of the screen holds no text: blanks only, of any colour.
-bool rowIsBlank(const Screen& screen, int row) {
+// Whether a row of the last frame held no text: blanks only, of any colour.
+bool rowIsBlank(const Renderer& renderer, int row) {
   for (int column = 1; column <= Screen::kColumns; ++column) {
-    const std::uint8_t code = screen.cell(row, column).code;
+    const std::uint8_t code = renderer.lastFrameCell(row, column).code;
     if (code != ' ' && code != 0 && code != 0xFF) return false;
   }
   return true;
@@ -63,7 +63,7 @@ TerminalHost::~TerminalHost() {
   int line = rows == 0 || rows > pictureEnd ? pictureEnd + 1 : pictureEnd;
   if (!tooSmall_ && rows > 0 && line >= rows) {
     const int above = rows - 1 - rowOffset_;  // the screen's row on the terminal's last but one
-    if (above >= Screen::kRows - 1 && lastRowsBlank_[above - (Screen::kRows - 1)]) line = rows - 1;
+    if (above >= Screen::kRows - 1 && rowIsBlank(renderer_, above)) line = rows - 1;
   }
   if (!tooSmall_) terminal_.setPictureRows(line - 1);
   terminal_.restore();
@@ -80,11 +80,6 @@ void TerminalHost::showNews(const std::string& text) {
 
 bool TerminalHost::present(const Screen& screen) {
   if (tooSmall_) return false;
-  if (screen.revision() != scannedRevision_) {
-    scannedRevision_ = screen.revision();
-    lastRowsBlank_[0] = rowIsBlank(screen, Screen::kRows - 1);
-    lastRowsBlank_[1] = rowIsBlank(screen, Screen::kRows);
-  }
   std::string& bytes = frameBytes_;
   bytes.clear();
   renderer_.appendFrame(screen, bytes);

@@ -83,11 +83,8 @@ class TerminalHost final : public Host {
   bool holding_ = false;
   bool bellPending_ = false;
   StatusLine status_;
-  std::string statusText_;  // a playback's speed, pause
-  std::string news_;        // for the line the shell goes on at
-  // Whether the screen's last two rows held no text in the last frame shown.
-  bool lastRowsBlank_[2] = {true, true};
-  std::uint64_t scannedRevision_ = ~std::uint64_t{0};
+  std::string statusText_;    // a playback's speed, pause
+  std::string news_;          // for the line the shell goes on at
   std::string positionText_;  // a playback's position
   void showLine();
   bool statusStale_ = false;  // the terminal was cleared since the status was drawn
