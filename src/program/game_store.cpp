@@ -13,7 +13,6 @@
 #include <ctime>
 #include <set>
 #include <utility>
-#include <variant>
 
 #include "machine/decimal.h"
 #include "program/session.h"
@@ -218,17 +217,7 @@ bool GameStore::readGame(const std::string& name, StoredGame& game) const {
     game.unread = true;
     return true;
   }
-  auto recording = readRecording(name, std::move(bytes), kMostKeptBytes);
-  if (const auto* failure = std::get_if<ReadFailure>(&recording)) {
-    const std::string prefix = name + ": ";
-    game.problem = failure->line;
-    if (game.problem.starts_with(prefix)) game.problem.erase(0, prefix.size());
-    game.problemWord = problemWordOf(failure->error);
-    return true;
-  }
-  auto read = std::make_shared<const Recording>(std::move(std::get<Recording>(recording)));
-  game.facts = factsOf(*read);
-  game.recording = std::move(read);
+  game = storedGameOf(name, std::move(bytes), kMostKeptBytes);
   return true;
 }
 

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <ctime>
 #include <utility>
+#include <variant>
 
 #include "machine/decimal.h"
 #include "machine/exit_status.h"
 #include "program/session.h"
 #include "recording/kept_input.h"
+#include "recording/reading.h"
 
 namespace korvald {
 namespace {
@@ -89,6 +91,23 @@ std::string problemWordOf(DecodeError error) {
       return "too long";
   }
   return "damaged";
+}
+
+StoredGame storedGameOf(std::string name, Bytes bytes, std::size_t mostBytes) {
+  auto read = readRecording(name, std::move(bytes), mostBytes);
+  StoredGame game{std::move(name), std::nullopt, ""};
+  if (const auto* failure = std::get_if<ReadFailure>(&read)) {
+    game.problem = failure->line;
+    if (const std::string prefix = game.name + ": "; game.problem.starts_with(prefix)) {
+      game.problem.erase(0, prefix.size());
+    }
+    game.problemWord = problemWordOf(failure->error);
+    return game;
+  }
+  auto recording = std::make_shared<const Recording>(std::move(std::get<Recording>(read)));
+  game.facts = factsOf(*recording);
+  game.recording = std::move(recording);
+  return game;
 }
 
 std::string ownName(std::int64_t unixMilliseconds, long pid, unsigned serial) {

@@ -47,6 +47,9 @@ struct StoredGame {
 
 // The word or two for each reason bytes are no playable recording: "corrupted".
 std::string problemWordOf(DecodeError error);
+// The game kept as `name` from its bytes, read as readRecording() reads them (at most
+// `mostBytes`): its facts and its recording, or why it does not play (without its name).
+StoredGame storedGameOf(std::string name, Bytes bytes, std::size_t mostBytes);
 
 // The name of a game begun at `unixMilliseconds` (UTC) by process `pid`, its `serial`th
 // name there: "2026-12-31T18-20-05.123-4242-1.kvr". Names sort by the time they were made.

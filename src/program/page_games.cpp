@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <utility>
-#include <variant>
 
 #include "platform/web/page.h"
 #include "program/session.h"
@@ -131,17 +129,10 @@ std::vector<StoredGame> PageGames::storedGames() const {
 
 ListedGame PageGames::read(std::string name) {
   page::KeptGame kept = page::keptGame(name);
-  auto recording = readRecording(name, std::move(kept.bytes), kMostPageBytes);
-  if (const auto* failure = std::get_if<ReadFailure>(&recording)) {
-    std::string why = failure->line;
-    if (why.starts_with(name + ": ")) why.erase(0, name.size() + 2);
-    return {{std::move(name), std::nullopt, std::move(why), nullptr, problemWordOf(failure->error)},
-            false};
-  }
-  auto game = std::make_shared<const Recording>(std::move(std::get<Recording>(recording)));
-  if (kept.checkedBy != version()) unchecked_.push_back(name);
-  const GameFacts facts = factsOf(*game);
-  return {{std::move(name), facts, "", std::move(game)}, kept.verifies};
+  StoredGame game = storedGameOf(name, std::move(kept.bytes), kMostPageBytes);
+  if (!game.facts) return {std::move(game), false};
+  if (kept.checkedBy != version()) unchecked_.push_back(game.name);
+  return {std::move(game), kept.verifies};
 }
 
 }  // namespace korvald
